@@ -181,7 +181,9 @@ void ControllerParkTest::commandsArriveInTheOrderSent() {
 }
 
 void ControllerParkTest::answerIsListedByTheModem() {
-    ModemModel modem;
+    ModemSettings quiet;
+    quiet.unsolicitedLines = false; // the listing's exact bytes
+    ModemModel modem(quiet);
     ControllerPark park(modem, quietPark());
     park.add(kFirst);
     stationSends(modem, "+79161110001", "/4071 ARM !");

@@ -104,6 +104,13 @@ bool waitUntilReady(QProcess& simulator) {
     return readLineFrom(simulator).startsWith("READY ");
 }
 
+// The modem's bytes without its status lines and notices.
+QByteArray withoutUnsolicited(const QByteArray& bytes) {
+    static const QRegularExpression line(
+        QStringLiteral(R"(\r\n(?:\^|\+ZDONR: |\+ZPASR: |\+QIND: |\+CMTI: )[^\r\n]*\r\n)"));
+    return QString::fromLatin1(bytes).remove(line).toLatin1();
+}
+
 } // namespace
 
 class GsmSimProgramTest : public QObject {
@@ -111,6 +118,8 @@ class GsmSimProgramTest : public QObject {
 
 private slots:
     void servesStationAndControlOverPseudoTerminal();
+    void answersStrictlyByDefault_data();
+    void answersStrictlyByDefault();
     void replacesStaleLinkAndRemovesItOnTermination();
     void runsControllersFromFile();
     void pacesListingAsSerialLine();
@@ -128,8 +137,9 @@ void GsmSimProgramTest::servesStationAndControlOverPseudoTerminal() {
     const QString received = dir.filePath("received.bin");
     const QString control = dir.filePath("control.sock");
     QProcess simulator;
-    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--received", received, "--control",
-                                         control, "--transcript", dir.filePath("transcript")});
+    simulator.start(GSM_SIM_EXECUTABLE,
+                    {"--link", link, "--received", received, "--control", control, "--transcript",
+                     dir.filePath("transcript"), "--quiet"});
     QVERIFY(waitUntilReady(simulator));
 
     {
@@ -177,13 +187,56 @@ void GsmSimProgramTest::servesStationAndControlOverPseudoTerminal() {
     QVERIFY(!QFileInfo(link).isSymLink());
 }
 
+void GsmSimProgramTest::answersStrictlyByDefault_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("lineEnd"); // echo of the station's CR LF
+    QTest::newRow("default") << QStringList{} << QByteArray("\r");
+    QTest::newRow("LF echoed") << QStringList{"--echo-lf"} << QByteArray("\r\n");
+}
+
+// Unsolicited lines come among the answers unasked for, and the CR LF after a message's Ctrl-Z
+// comes back.
+void GsmSimProgramTest::answersStrictlyByDefault() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, lineEnd);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString link = dir.filePath("COM1");
+    QProcess simulator;
+    simulator.start(GSM_SIM_EXECUTABLE, options << "--link" << link << "--scenario-seed"
+                                                << "9");
+    QVERIFY(waitUntilReady(simulator));
+    Port port(link);
+    QVERIFY(port.isOpen());
+
+    QByteArray expected;
+    for (int round = 0; round < 6; ++round) {
+        QVERIFY(port.write("AT\r\n"));
+        expected += "AT\r\r\nOK\r\n" + lineEnd.mid(1);
+    }
+    QVERIFY(port.write("at+cmgs=+79001234567\r\n"));
+    expected += "at+cmgs=+79001234567\r\r\n> ";
+    QByteArray got = port.readUntil("> ");
+    QVERIFY(port.write("/1234 ARM !\r\n\x1a\r\n"));
+    expected += "/1234 ARM !\r\n\r\n+CMGS: 1\r\n\r\nOK\r\n" + lineEnd;
+    QDeadlineTimer deadline(kWaitMs);
+    while (withoutUnsolicited(got) != expected && !deadline.hasExpired())
+        got += port.readFor(50);
+    QCOMPARE(withoutUnsolicited(got), expected);
+    QVERIFY2(got != expected, "no unsolicited line");
+
+    simulator.write("QUIT\n");
+    QCOMPARE(readLineFrom(simulator), QByteArray("OK\n"));
+    QVERIFY(simulator.waitForFinished(kWaitMs));
+}
+
 void GsmSimProgramTest::replacesStaleLinkAndRemovesItOnTermination() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("COM2");
     QVERIFY(QFile::link(dir.filePath("gone"), link));
     QProcess simulator;
-    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--echo-off"});
+    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--echo-off", "--quiet"});
     QVERIFY(waitUntilReady(simulator));
     QVERIFY(QFile::symLinkTarget(link).startsWith("/dev/"));
 
@@ -208,8 +261,9 @@ void GsmSimProgramTest::runsControllersFromFile() {
     controllers.close();
     const QString link = dir.filePath("COM1");
     QProcess simulator;
-    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--controllers", controllers.fileName(),
-                                         "--scenario-seed", "42", "--report-every", "0"});
+    simulator.start(GSM_SIM_EXECUTABLE,
+                    {"--link", link, "--controllers", controllers.fileName(), "--scenario-seed",
+                     "42", "--report-every", "0", "--quiet"});
     QVERIFY(waitUntilReady(simulator));
 
     simulator.write("CONTROLLERS\n");
@@ -244,7 +298,7 @@ void GsmSimProgramTest::pacesListingAsSerialLine() {
     QProcess simulator;
     simulator.start(GSM_SIM_EXECUTABLE,
                     {"--link", link, "--baud", "19200", "--scenario-seed", "9", "--profile",
-                     "quoted-alpha,blank-lines", "--profile", "detailed-headers"});
+                     "quoted-alpha,blank-lines", "--profile", "detailed-headers", "--quiet"});
     QVERIFY(waitUntilReady(simulator));
 
     QByteArray expected = "at+cmgl=all\r\r\n";
@@ -288,7 +342,7 @@ void GsmSimProgramTest::staysSilentWhileMuted() {
     const QString link = dir.filePath("COM1");
     const QString received = dir.filePath("received.bin");
     QProcess simulator;
-    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--received", received});
+    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--received", received, "--quiet"});
     QVERIFY(waitUntilReady(simulator));
     Port port(link);
     QVERIFY(port.isOpen());
@@ -327,7 +381,7 @@ void GsmSimProgramTest::restartDropsPacedOutputAndComesBackInPduMode() {
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("COM1");
     QProcess simulator;
-    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--baud", "19200"});
+    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--baud", "19200", "--quiet"});
     QVERIFY(waitUntilReady(simulator));
     constexpr int kMessages = 12;
     for (int index = 1; index <= kMessages; ++index) {
@@ -370,7 +424,7 @@ void GsmSimProgramTest::unplugHangsUpPortAndReplugServesAgain() {
     QVERIFY(dir.isValid());
     const QString link = dir.filePath("COM1");
     QProcess simulator;
-    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--echo-off"});
+    simulator.start(GSM_SIM_EXECUTABLE, {"--link", link, "--echo-off", "--quiet"});
     QVERIFY(waitUntilReady(simulator));
     simulator.write("SMS +79001234567 now before\n");
     QCOMPARE(readLineFrom(simulator), QByteArray("OK 1\n"));

@@ -15,6 +15,13 @@ const QByteArray kFirstEntry =
     "+CMGL: 1,\"REC UNREAD\",\"+79001234567\",,\"08/12/31,12:36:00+12\"\r\n"
     "12:32\nIN3 OPEN\r\n";
 
+// The checks of exact bytes switch the unsolicited lines off.
+ModemSettings quiet() {
+    ModemSettings settings;
+    settings.unsolicitedLines = false;
+    return settings;
+}
+
 ModemSettings withProfile(const char* profile) {
     ModemSettings settings;
     applyDeviceProfile(profile, settings);
@@ -40,7 +47,7 @@ private slots:
 };
 
 void ModemFaultsTest::mutedModemIgnoresStationButStoresMessages() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     modem.setMuted(true);
     // ATE0 would turn the echo off and the half line would join the next one if they were kept.
     QCOMPARE(modem.feed("ATE0\r\nAT+CMGD=1\r\nAT+CG"), QByteArray());
@@ -82,7 +89,7 @@ void ModemFaultsTest::restartComesBackInPduMode_data() {
 void ModemFaultsTest::restartComesBackInPduMode() {
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, answer);
-    ModemModel modem;
+    ModemModel modem(quiet());
     storeFirst(modem);
     modem.feed("ATE0\rAT+CSDH=1\r");
     modem.setMuted(true);
@@ -94,20 +101,21 @@ void ModemFaultsTest::restartComesBackInPduMode() {
 }
 
 void ModemFaultsTest::restartDropsMessageBeingWritten() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     modem.feed("AT+CMGS=\"+79161234567\"\r\n/1234 AR");
     modem.startCall("+79007654321");
     modem.restart();
     QCOMPARE(modem.callState(), CallState::Idle);
     QCOMPARE(modem.feed("AT\r"), QByteArray("AT\r\r\nOK\r\n"));
-    QCOMPARE(modem.feed("\x1a"), QByteArray()); // no text entry left to end
+    // No text entry left to end: the byte is echoed as part of a command line.
+    QCOMPARE(modem.feed("\x1a"), QByteArray("\x1a"));
     QVERIFY(modem.sentMessages().isEmpty());
 }
 
 // Power-on is text mode, as it always was; only AT+CMGF=0 or a restart brings PDU mode, and ATZ
 // keeps whichever is on. Plugging in again powers on in text mode.
 void ModemFaultsTest::formatSwitchesAndSurvivesAtz() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     storeFirst(modem);
     QCOMPARE(modem.feed("AT+CMGF?\r"), QByteArray("AT+CMGF?\r\r\n+CMGF: 1\r\n\r\nOK\r\n"));
     QCOMPARE(modem.feed("AT+CMGF=0\r"), QByteArray("AT+CMGF=0\r\r\nOK\r\n"));
@@ -120,7 +128,7 @@ void ModemFaultsTest::formatSwitchesAndSurvivesAtz() {
 }
 
 void ModemFaultsTest::controlLinesDriveTheFaults() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     ControlInterpreter control(modem);
     QCOMPARE(control.execute("MUTE").replyLines, QList<QByteArray>{"OK"});
     QVERIFY(modem.muted());

@@ -10,15 +10,22 @@ using namespace gsmsim;
 
 namespace {
 
-ModemModel modemWithTwoMessages() {
-    ModemModel modem;
+// The few checks of exact bytes switch the unsolicited lines off.
+ModemSettings quiet() {
+    ModemSettings settings;
+    settings.unsolicitedLines = false;
+    return settings;
+}
+
+ModemModel modemWithTwoMessages(ModemSettings settings = quiet()) {
+    ModemModel modem(std::move(settings));
     modem.store().add("+79001234567", "08/12/31,12:36:00+12", "12:32\nDISARM T: 0042\nIN3 OPEN");
     modem.store().add("89007654321", "09/01/02,03:04:05-20", "TEST\n08:00\nARM");
     return modem;
 }
 
 ModemSettings withProfiles(const QByteArrayList& profiles) {
-    ModemSettings settings;
+    ModemSettings settings = quiet();
     for (const QByteArray& profile : profiles) {
         if (!applyDeviceProfile(profile, settings))
             qFatal("no profile %s", profile.constData());
@@ -39,16 +46,21 @@ ModemModel modemWithLookalikeTexts(ModemSettings settings) {
 
 // A status line or +CMTI, framed as the modem frames unsolicited lines.
 const QString kUnsolicitedLine = QStringLiteral(
-    R"((?:\r\n(?:\^RSSI:\d+|\^MODE:5,4|\^BOOT:12345678,0,0,0,6|\^SRVST:2|\+CMTI: "ME",\d+)\r\n))");
+    R"((?:\r\n(?:\^RSSI:\d+|\^MODE:5,4|\^BOOT:12345678,0,0,0,6|\^SRVST:2|\+CMTI: "ME",\d+|)"
+    R"(\+ZDONR: "METEOR",272,3,"CS_ONLY","ROAM_OFF"|\+ZPASR: "UMTS"|\+QIND: "csq",\d+,99)\r\n))");
 
-// The pieces of a reply in order with an unsolicited line at every every-th boundary between
-// them, and nowhere else.
-QRegularExpression piecesWithLines(const QByteArrayList& pieces, int every) {
+// Marks a boundary of a reply in a list of the bytes expected around it.
+const QByteArray kBoundary = "<boundary>";
+
+// The bytes in order with an unsolicited line at every every-th boundary, and nowhere else.
+QRegularExpression bytesWithLines(const QByteArrayList& expected, int every) {
     QString pattern = QStringLiteral("^");
-    for (qsizetype at = 0; at < pieces.size(); ++at) {
-        if (at > 0 && at % every == 0)
+    int boundaries = 0;
+    for (const QByteArray& bytes : expected) {
+        if (bytes != kBoundary)
+            pattern += QRegularExpression::escape(QString::fromLatin1(bytes));
+        else if (++boundaries % every == 0)
             pattern += kUnsolicitedLine;
-        pattern += QRegularExpression::escape(QString::fromLatin1(pieces[at]));
     }
     return QRegularExpression(pattern + '$');
 }
@@ -70,6 +82,8 @@ class ModemModelTest : public QObject {
 private slots:
     void answersStartUpCommands_data();
     void answersStartUpCommands();
+    void echoesAsBytesArrive_data();
+    void echoesAsBytesArrive();
     void listsEmptyStoreAsBareOk_data();
     void listsEmptyStoreAsBareOk();
     void listsMessagesAndMarksThemRead();
@@ -123,7 +137,7 @@ void ModemModelTest::answersStartUpCommands_data() {
         << QByteArray("at+csq\r\n") << QByteArray("at+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
     QTest::newRow("unknown command")
         << QByteArray("AT+CFUN=1\r\n") << QByteArray("AT+CFUN=1\r\r\nERROR\r\n");
-    QTest::newRow("empty line") << QByteArray("\r\n") << QByteArray();
+    QTest::newRow("empty line") << QByteArray("\r\n") << QByteArray("\r");
     QTest::newRow("not a command") << QByteArray("hello\r\n") << QByteArray("hello\r");
     QTest::newRow("index not a number")
         << QByteArray("at+cmgd=x\r\n") << QByteArray("at+cmgd=x\r\r\nERROR\r\n");
@@ -137,8 +151,49 @@ void ModemModelTest::answersStartUpCommands_data() {
 void ModemModelTest::answersStartUpCommands() {
     QFETCH(QByteArray, written);
     QFETCH(QByteArray, expected);
-    ModemModel modem;
+    ModemModel modem(quiet());
     QCOMPARE(modem.feed(written), expected);
+}
+
+void ModemModelTest::echoesAsBytesArrive_data() {
+    QTest::addColumn<bool>("echoLineFeed");
+    QTest::addColumn<QByteArrayList>("written"); // in the pieces the station's writes arrive in
+    QTest::addColumn<QByteArrayList>("answers"); // to each piece
+    const auto rows = [](const char* name, const QByteArrayList& written,
+                         const QByteArrayList& withoutLf, const QByteArrayList& withLf) {
+        QTest::addRow("%s", name) << false << written << withoutLf;
+        QTest::addRow("%s, LF echoed", name) << true << written << withLf;
+    };
+    const QByteArray ok = "\r\nOK\r\n";
+    const QByteArray sent = "hi\r\n+CMGS: 1\r\n" + ok;
+    rows("whole line", {"AT\r\n"}, {"AT\r" + ok}, {"AT\r" + ok + "\n"});
+    rows("line in pieces", {"A", "T+CS", "Q\r", "\n"},
+         {"A", "T+CS", "Q\r\r\n+CSQ: 17,99\r\n" + ok, ""},
+         {"A", "T+CS", "Q\r\r\n+CSQ: 17,99\r\n" + ok, "\n"});
+    rows("empty line", {"\r\n"}, {"\r"}, {"\r\n"});
+    rows("blank line", {" \r\n"}, {" \r"}, {" \r\n"});
+    rows("not a command", {"hello\r\n"}, {"hello\r"}, {"hello\r\n"});
+    // The station's CR LF after the Ctrl-Z is an empty line; the LF of the number line is not
+    // echoed, even when it arrives on its own: text entry has started.
+    rows("send", {"at+cmgs=+7900\r\n", "hi\x1a\r\n"}, {"at+cmgs=+7900\r\r\n> ", sent + "\r"},
+         {"at+cmgs=+7900\r\r\n> ", sent + "\r\n"});
+    rows("send, number line's LF alone", {"at+cmgs=+7900\r", "\n", "hi\x1a"},
+         {"at+cmgs=+7900\r\r\n> ", "", sent}, {"at+cmgs=+7900\r\r\n> ", "", sent});
+    // The LF after ATE0 arrives with the echo off.
+    rows("echo switched off", {"ATE0\r\n", "AT\r\n"}, {"ATE0\r" + ok, ok}, {"ATE0\r" + ok, ok});
+}
+
+void ModemModelTest::echoesAsBytesArrive() {
+    QFETCH(bool, echoLineFeed);
+    QFETCH(QByteArrayList, written);
+    QFETCH(QByteArrayList, answers);
+    ModemSettings settings = quiet();
+    settings.echoLineFeed = echoLineFeed;
+    ModemModel modem(settings);
+    QByteArrayList got;
+    for (const QByteArray& piece : written)
+        got.append(modem.feed(piece));
+    QCOMPARE(got, answers);
 }
 
 void ModemModelTest::listsEmptyStoreAsBareOk_data() {
@@ -150,7 +205,7 @@ void ModemModelTest::listsEmptyStoreAsBareOk_data() {
 
 void ModemModelTest::listsEmptyStoreAsBareOk() {
     QFETCH(QByteArray, command);
-    ModemModel modem;
+    ModemModel modem(quiet());
     // The station recognises an empty store by exactly these bytes and then does nothing.
     QCOMPARE(modem.feed(command + "\r\n"), command + "\r\r\nOK\r\n");
 }
@@ -184,7 +239,7 @@ void ModemModelTest::deletesByIndexAndReusesLowestFreeSlot() {
 }
 
 void ModemModelTest::refusesMessagesBeyondCapacity() {
-    ModemSettings settings;
+    ModemSettings settings = quiet();
     settings.storeCapacity = 2;
     ModemModel modem(settings);
     QVERIFY(modem.store().add("+1", "09/01/02,03:04:05+12", "a"));
@@ -195,12 +250,12 @@ void ModemModelTest::refusesMessagesBeyondCapacity() {
 }
 
 void ModemModelTest::sendsMessageAfterPrompt() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     // The station writes the number line, waits for the prompt, then text, CR LF, Ctrl-Z and a
-    // CR LF that reaches the modem as an empty command line.
+    // CR LF that reaches the modem as an empty command line: its CR comes back.
     QCOMPARE(modem.feed("at+cmgs=+79001234567\r\n"), QByteArray("at+cmgs=+79001234567\r\r\n> "));
     QCOMPARE(modem.feed("/1234 ARM !\r\n\x1a\r\n"),
-             QByteArray("/1234 ARM !\r\n\r\n+CMGS: 1\r\n\r\nOK\r\n"));
+             QByteArray("/1234 ARM !\r\n\r\n+CMGS: 1\r\n\r\nOK\r\n\r"));
     QCOMPARE(modem.feed("AT+CMGS=\"89007654321\"\r\n"),
              QByteArray("AT+CMGS=\"89007654321\"\r\r\n> "));
     QCOMPARE(modem.feed("\xd2\xe5\xf1\xf2\x1a"),
@@ -215,7 +270,7 @@ void ModemModelTest::sendsMessageAfterPrompt() {
 }
 
 void ModemModelTest::cancelsMessageWithEscape() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     modem.feed("at+cmgs=+79001234567\r\n");
     QCOMPARE(modem.feed("never\x1b"), QByteArray("never\r\nOK\r\n"));
     QVERIFY(modem.sentMessages().isEmpty());
@@ -223,7 +278,7 @@ void ModemModelTest::cancelsMessageWithEscape() {
 }
 
 void ModemModelTest::refusesSendWithoutNumber() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     QCOMPARE(modem.feed("at+cmgs=\r\n"), QByteArray("at+cmgs=\r\r\nERROR\r\n"));
     // Still in command mode: the text that follows is no command, the Ctrl-Z line neither.
     QCOMPARE(modem.feed("/1234 ARM\r\n\x1a\r\n"), QByteArray("/1234 ARM\r\x1a\r"));
@@ -231,7 +286,7 @@ void ModemModelTest::refusesSendWithoutNumber() {
 }
 
 void ModemModelTest::echoOffAndAtzRestoresPowerOnEcho() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     QCOMPARE(modem.feed("ATE0\r\n"), QByteArray("ATE0\r\r\nOK\r\n")); // echoed before it acts
     QCOMPARE(modem.feed("AT\r\n"), QByteArray("\r\nOK\r\n"));
     modem.feed("at+cmgs=+7900\r\n");
@@ -241,7 +296,7 @@ void ModemModelTest::echoOffAndAtzRestoresPowerOnEcho() {
 }
 
 void ModemModelTest::startsWithEchoOffWhenConfigured() {
-    ModemSettings settings;
+    ModemSettings settings = quiet();
     settings.echoAtPowerOn = false;
     ModemModel modem(settings);
     // Without the echo the station's start-up check for "ATZ\r\r\nOK\r\n" fails.
@@ -252,7 +307,7 @@ void ModemModelTest::startsWithEchoOffWhenConfigured() {
 }
 
 void ModemModelTest::silentAndErrorFaultsMatchCommandPrefix() {
-    ModemSettings settings;
+    ModemSettings settings = quiet();
     settings.silentCommands = {"AT+CMGL"};
     settings.errorCommands = {"at+cmgs", "AT+CSQ"};
     ModemModel modem(settings);
@@ -266,7 +321,7 @@ void ModemModelTest::silentAndErrorFaultsMatchCommandPrefix() {
 }
 
 void ModemModelTest::ringsWithCallerNumberUntilAnswered() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     const QByteArray ring = "\r\nRING\r\n\r\n+CLIP: \"+79001234567\",145,,,,0\r\n";
     QCOMPARE(modem.startCall("+79001234567"), ring);
     QCOMPARE(modem.startCall("+79009999999"), QByteArray()); // one call at a time
@@ -286,7 +341,7 @@ void ModemModelTest::ringsWithCallerNumberUntilAnswered() {
 }
 
 void ModemModelTest::callEndsByHangUpOrCaller() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     QCOMPARE(modem.feed("ATA\r\n"), QByteArray("ATA\r\r\nNO CARRIER\r\n"));
     QCOMPARE(modem.callerHangsUp(), QByteArray());
 
@@ -310,10 +365,11 @@ void ModemModelTest::answersSameWhateverTheChunking() {
     QFETCH(int, chunkSize);
     const QByteArray session = "ATZ\r\nATE1\r\nat+csq\r\nat+cmgl=all\r\nat+cmgd=1\r\n"
                                "at+cmgs=+79001234567\r\n/1234 DISARM\r\n\x1a\r\nAT+CGMM\r\n";
-    ModemModel whole = modemWithTwoMessages();
+    // The unsolicited lines of the default come at the same boundaries too.
+    ModemModel whole = modemWithTwoMessages(ModemSettings{});
     const QByteArray expected = whole.feed(session);
 
-    ModemModel pieces = modemWithTwoMessages();
+    ModemModel pieces = modemWithTwoMessages(ModemSettings{});
     QByteArray answer;
     for (qsizetype at = 0; at < session.size(); at += chunkSize)
         answer += pieces.feed(session.mid(at, chunkSize));
@@ -324,7 +380,7 @@ void ModemModelTest::answersSameWhateverTheChunking() {
 }
 
 void ModemModelTest::recordsTrafficBothWays() {
-    ModemModel modem;
+    ModemModel modem(quiet());
     QByteArray observed;
     modem.setTrafficObserver([&](Direction direction, const QByteArray& bytes) {
         observed += (direction == Direction::ToModem ? ">" : "<") + bytes;
@@ -335,9 +391,9 @@ void ModemModelTest::recordsTrafficBothWays() {
 
     QCOMPARE(modem.receivedBytes(), QByteArray("AT\r\n"));
     QCOMPARE(fromModem(modem), first + second + ring);
-    QCOMPARE(modem.transcript().size(), 4); // ">AT", ">\r\n", "<answer", "<ring"
+    QCOMPARE(modem.transcript().size(), 5); // ">AT", "<AT", ">\r\n", "<answer", "<ring"
     QCOMPARE(modem.transcript().first().direction, Direction::ToModem);
-    QCOMPARE(observed, ">AT>\r\n<AT\r\r\nOK\r\n<" + ring);
+    QCOMPARE(observed, ">AT<AT>\r\n<\r\r\nOK\r\n<" + ring);
 }
 
 void ModemModelTest::answersInEachProfile_data() {
@@ -403,7 +459,7 @@ void ModemModelTest::switchesDetailFieldsAtRunTime() {
     QFETCH(bool, atPowerOn);
     QFETCH(QByteArrayList, commands);
     QFETCH(bool, details);
-    ModemSettings settings;
+    ModemSettings settings = quiet();
     settings.detailsAtPowerOn = atPowerOn;
     ModemModel modem(settings);
     modem.store().add("+79001234567", "08/12/31,12:36:00+12", "ARM");
@@ -429,7 +485,7 @@ void ModemModelTest::listsLookalikeTextsVerbatim_data() {
 void ModemModelTest::listsLookalikeTextsVerbatim() {
     QFETCH(QByteArray, escaped);
     QFETCH(QByteArray, text);
-    ModemModel modem;
+    ModemModel modem(quiet());
     ControlInterpreter control(modem);
     QCOMPARE(control.execute("SMS +79161234567 18/12/31,13:30:45+04 " + escaped).replyLines,
              QByteArrayList{"OK 1"});
@@ -441,8 +497,10 @@ void ModemModelTest::listsLookalikeTextsVerbatim() {
 
 void ModemModelTest::putsUnsolicitedLinesBetweenPieces_data() {
     QTest::addColumn<QByteArrayList>("profiles");
-    QTest::addColumn<QByteArray>("command");
-    QTest::addColumn<QByteArrayList>("pieces");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArrayList>("expected"); // with kBoundary where a line may come
+    const QByteArray& b = kBoundary;
+    const QByteArray ok = "\r\nOK\r\n";
     const QByteArray first =
         "+CMGL: 1,\"REC UNREAD\",\"+79161234567\",,\"18/12/31,13:30:45+04\"\r\n" + kTextLikeResult +
         "\r\n";
@@ -450,33 +508,54 @@ void ModemModelTest::putsUnsolicitedLinesBetweenPieces_data() {
         "+CMGL: 2,\"REC UNREAD\",\"+79161234568\",,\"18/12/31,13:31:00+04\"\r\n" + kTextLikeCall +
         "\r\n";
     // The banner lines only ever follow the reset's OK.
-    QTest::newRow("reset") << QByteArrayList{} << QByteArray("ATZ")
-                           << QByteArrayList{"ATZ\r", "\r\nOK\r\n", "\r\nRDY\r\n",
-                                             "\r\nCall Ready\r\n", "\r\nSMS Ready\r\n"};
-    QTest::newRow("maker") << QByteArrayList{} << QByteArray("AT+CGMI")
-                           << QByteArrayList{"AT+CGMI\r", "\r\nGSMSIM\r\n", "\r\nOK\r\n"};
+    QTest::newRow("reset")
+        << QByteArrayList{} << QByteArray("ATZ\r\n")
+        << QByteArrayList{
+               "ATZ\r", b, ok, b, "\r\nRDY\r\n", b, "\r\nCall Ready\r\n", b, "\r\nSMS Ready\r\n",
+               b};
+    QTest::newRow("maker") << QByteArrayList{} << QByteArray("AT+CGMI\r\n")
+                           << QByteArrayList{"AT+CGMI\r", b, "\r\nGSMSIM\r\n", b, ok, b};
     QTest::newRow("not a command")
-        << QByteArrayList{} << QByteArray("hello") << QByteArrayList{"hello\r"};
+        << QByteArrayList{} << QByteArray("hello\r\n") << QByteArrayList{"hello\r"};
+    QTest::newRow("echo off") << QByteArrayList{} << QByteArray("ATE0\r\nAT\r\n")
+                              << QByteArrayList{"ATE0\r", b, ok, b, b, ok, b};
     // Between entries, never between an entry's header and its text nor inside the text.
-    QTest::newRow("listing") << QByteArrayList{} << QByteArray("at+cmgl=all")
-                             << QByteArrayList{"at+cmgl=all\r", "\r\n" + first, second,
-                                               "\r\nOK\r\n"};
+    QTest::newRow("listing") << QByteArrayList{} << QByteArray("at+cmgl=all\r\n")
+                             << QByteArrayList{
+                                    "at+cmgl=all\r", b, "\r\n" + first, b, second, b, ok, b};
     QTest::newRow("spaced listing")
-        << QByteArrayList{"blank-lines"} << QByteArray("at+cmgl=all")
-        << QByteArrayList{"at+cmgl=all\r", "\r\n" + first, "\r\n" + second, "\r\nOK\r\n"};
+        << QByteArrayList{"blank-lines"} << QByteArray("at+cmgl=all\r\n")
+        << QByteArrayList{"at+cmgl=all\r", b, "\r\n" + first, b, "\r\n" + second, b, ok, b};
+    // Not after the prompt nor inside the text; between the Ctrl-Z and +CMGS and after OK, so
+    // before the echo of the empty line that follows.
+    QTest::newRow("send") << QByteArrayList{}
+                          << QByteArray("at+cmgs=+79161234567\r\n/1234 ARM\r\n\x1a\r\n")
+                          << QByteArrayList{"at+cmgs=+79161234567\r",
+                                            b,
+                                            "\r\n> ",
+                                            "/1234 ARM\r\n",
+                                            b,
+                                            "\r\n+CMGS: 1\r\n",
+                                            b,
+                                            ok,
+                                            b,
+                                            "\r"};
+    QTest::newRow("cancelled send")
+        << QByteArrayList{} << QByteArray("at+cmgs=+79161234567\r\nnever\x1b")
+        << QByteArrayList{"at+cmgs=+79161234567\r", b, "\r\n> ", "never", b, ok, b};
 }
 
 void ModemModelTest::putsUnsolicitedLinesBetweenPieces() {
     QFETCH(QByteArrayList, profiles);
-    QFETCH(QByteArray, command);
-    QFETCH(QByteArrayList, pieces);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArrayList, expected);
     ModemSettings settings = withProfiles(profiles + QByteArrayList{"unsolicited"});
 
-    for (int every : {1, 2}) {
+    for (int every : {1, 2, 3}) {
         settings.unsolicitedInReplyEvery = every;
         ModemModel modem = modemWithLookalikeTexts(settings);
-        const QByteArray reply = modem.feed(command + "\r\n");
-        QVERIFY2(piecesWithLines(pieces, every).match(QString::fromLatin1(reply)).hasMatch(),
+        const QByteArray reply = modem.feed(written);
+        QVERIFY2(bytesWithLines(expected, every).match(QString::fromLatin1(reply)).hasMatch(),
                  qPrintable(QString::number(every) + ": " + escapeBytes(reply)));
     }
 }
@@ -497,11 +576,13 @@ void ModemModelTest::repeatsUnsolicitedLinesForTheSameSeed() {
 
 // Counted by arrival, not by slot: a message in a freed slot is news too.
 void ModemModelTest::noticesEveryStoredMessageOnce() {
-    ModemModel plain;
+    ModemModel plain(quiet());
     plain.store().add("+79161234567", "18/12/31,13:30:45+04", "ARM");
     QCOMPARE(plain.messageNotices() + plain.unsolicitedTick(), QByteArray());
 
-    ModemModel modem(withProfiles({"unsolicited"}));
+    ModemSettings settings = withProfiles({"unsolicited"});
+    settings.unsolicitedInReplyEvery = 1000; // no reply takes a notice along
+    ModemModel modem(settings);
     modem.store().add("+79161234567", "18/12/31,13:30:45+04", "ARM");
     modem.store().add("+79161234567", "18/12/31,13:31:00+04", "DISARM");
     QCOMPARE(modem.messageNotices(), QByteArray("\r\n+CMTI: \"ME\",1\r\n\r\n+CMTI: \"ME\",2\r\n"));
@@ -510,12 +591,19 @@ void ModemModelTest::noticesEveryStoredMessageOnce() {
     modem.store().add("+79161234567", "18/12/31,13:32:00+04", "TEST");
     QCOMPARE(modem.messageNotices(), QByteArray("\r\n+CMTI: \"ME\",1\r\n"));
 
+    // Nor inside the echo of a line the station has begun.
+    modem.feed("AT+CG");
+    modem.store().add("+79161234567", "18/12/31,13:32:30+04", "TEST");
+    QCOMPARE(modem.messageNotices() + modem.unsolicitedTick(), QByteArray());
+    modem.feed("MI\r");
+    QCOMPARE(modem.messageNotices(), QByteArray("\r\n+CMTI: \"ME\",3\r\n"));
+
     // While the station writes a message, nothing comes between its bytes.
     modem.feed("AT+CMGS=\"+79161234567\"\r");
     modem.store().add("+79161234567", "18/12/31,13:33:00+04", "IN3 OPEN");
     QCOMPARE(modem.messageNotices() + modem.unsolicitedTick(), QByteArray());
     QVERIFY(modem.feed("/1234 ARM\x1a").startsWith("/1234 ARM\r\n+CMGS: 1\r\n"));
-    QCOMPARE(modem.messageNotices(), QByteArray("\r\n+CMTI: \"ME\",3\r\n"));
+    QCOMPARE(modem.messageNotices(), QByteArray("\r\n+CMTI: \"ME\",4\r\n"));
     const QString between = QString::fromLatin1(modem.unsolicitedTick());
     QVERIFY(QRegularExpression('^' + kUnsolicitedLine + '$').match(between).hasMatch());
 }

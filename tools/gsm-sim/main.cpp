@@ -127,6 +127,11 @@ int main(int argc, char* argv[]) {
         {QStringLiteral("control"), QStringLiteral("UNIX socket for control lines."), "path"},
         {QStringLiteral("no-stdin"), QStringLiteral("Do not read control lines from stdin.")},
         {QStringLiteral("echo-off"), QStringLiteral("Power on (and ATZ) with echo off.")},
+        {QStringLiteral("echo-lf"),
+         QStringLiteral("Echo the LF after a command line's CR too, after the line's result.")},
+        {QStringLiteral("quiet"),
+         QStringLiteral("No unsolicited lines, whatever the profiles: no status lines, +CMTI or "
+                        "banner after ATZ.")},
         {QStringLiteral("silent"), QStringLiteral("Never answer commands with this prefix."),
          "cmd"},
         {QStringLiteral("error"), QStringLiteral("Answer ERROR to commands with this prefix."),
@@ -163,6 +168,7 @@ int main(int argc, char* argv[]) {
     options.controlOnStdin = !parser.isSet(QStringLiteral("no-stdin"));
     gsmsim::ModemSettings& modem = options.modem;
     modem.echoAtPowerOn = !parser.isSet(QStringLiteral("echo-off"));
+    modem.echoLineFeed = parser.isSet(QStringLiteral("echo-lf"));
     modem.silentCommands = toBytes(parser.values(QStringLiteral("silent")));
     modem.errorCommands = toBytes(parser.values(QStringLiteral("error")));
     if (parser.isSet(QStringLiteral("maker")))
@@ -174,6 +180,8 @@ int main(int argc, char* argv[]) {
         !readNumber(parser, QStringLiteral("baud"), 0, 4000000, options.baud) ||
         !readProfiles(parser, modem) || !readScenario(parser, options))
         return 2;
+    if (parser.isSet(QStringLiteral("quiet")))
+        modem.unsolicitedLines = false;
 
     quitOnTerminationSignals(app);
     gsmsim::Simulator simulator(options);

@@ -20,8 +20,20 @@ const QByteArray kNotAllowed = "\r\n+CMS ERROR: 302\r\n";
 const QByteArray kPrompt = "\r\n> ";
 // What such modems print once they are up again, after the OK of a reset.
 const QList<QByteArray> kBanner = {"RDY", "Call Ready", "SMS Ready"};
-// Without a forced rhythm, one line boundary inside a reply in this many carries a status line.
+// Without a forced rhythm, one line boundary of a reply in this many carries a status line.
 constexpr int kBoundaryChance = 6;
+// Status lines of several makers' devices, most of them unknown to any one station; the signal
+// field stands for a strength near the one of +CSQ.
+constexpr char kSignalField[] = "<rssi>";
+const QList<QByteArray> kStatusLines = {
+    "^RSSI:<rssi>",
+    "^MODE:5,4",
+    "^BOOT:12345678,0,0,0,6",
+    "^SRVST:2",
+    "+ZDONR: \"METEOR\",272,3,\"CS_ONLY\",\"ROAM_OFF\"",
+    "+ZPASR: \"UMTS\"",
+    "+QIND: \"csq\",<rssi>,99",
+};
 
 struct DeviceProfile {
     const char* name;
@@ -91,31 +103,35 @@ QByteArray ModemModel::feed(const QByteArray& fromStation) {
         if (m_mode == Mode::TextEntry) {
             if (!lineEndingLf)
                 answer += takeTextByte(byte);
-        } else if (byte == '\r') {
-            answer += executeLine(std::exchange(m_line, {}));
-            m_lineJustEnded = true;
-        } else if (byte != '\n') {
-            m_line += byte;
+        } else {
+            answer += takeCommandByte(byte);
         }
     }
     record(Direction::FromModem, answer);
     return answer;
 }
 
+// Echo as V.250 has it: each byte back as it arrives, so a line written in pieces comes back in
+// pieces, and the CR before the line's result.
+QByteArray ModemModel::takeCommandByte(char byte) {
+    if (byte == '\n')
+        return m_echo && m_settings.echoLineFeed ? QByteArray(1, byte) : QByteArray();
+    const QByteArray echo = m_echo ? QByteArray(1, byte) : QByteArray();
+    if (byte != '\r') {
+        m_line += byte;
+        return echo;
+    }
+    m_lineJustEnded = true;
+    return echo + executeLine(std::exchange(m_line, {}));
+}
+
 QByteArray ModemModel::executeLine(const QByteArray& line) {
     const QByteArray command = line.trimmed().toUpper();
-    if (command.isEmpty())
-        return {};
-    Reply reply;
-    if (m_echo)
-        reply.append(line + '\r');
     if (!command.startsWith("AT") || startsWithAny(command, m_settings.silentCommands))
-        return compose(reply);
+        return {};
     if (startsWithAny(command, m_settings.errorCommands))
-        reply.append(kError);
-    else
-        reply += executeCommand(command);
-    return compose(reply);
+        return compose({kError});
+    return compose(executeCommand(command));
 }
 
 ModemModel::Reply ModemModel::executeCommand(const QByteArray& command) {
@@ -262,7 +278,7 @@ QByteArray ModemModel::takeTextByte(char byte) {
     if (byte == kEscape) {
         m_mode = Mode::Command;
         m_draft = {};
-        return kOk;
+        return compose({kOk});
     }
     m_draft.text += byte;
     return m_echo ? QByteArray(1, byte) : QByteArray();
@@ -350,13 +366,13 @@ QByteArray ModemModel::callerHangsUp() {
 }
 
 QByteArray ModemModel::unsolicitedTick() {
-    if (!m_settings.unsolicitedLines || m_mode == Mode::TextEntry || m_muted)
+    if (!m_settings.unsolicitedLines || stationWriting() || m_muted)
         return {};
     return unsolicited(nextUnsolicitedLine());
 }
 
 QByteArray ModemModel::messageNotices() {
-    if (!m_settings.unsolicitedLines || m_mode == Mode::TextEntry)
+    if (!m_settings.unsolicitedLines || stationWriting())
         return {};
     if (m_muted) {
         m_noticedArrival = m_store.arrivals(); // a silent modem's notices are lost, not late
@@ -368,16 +384,25 @@ QByteArray ModemModel::messageNotices() {
     return unsolicited(notices);
 }
 
+// The boundaries of a reply: before its first piece, between two pieces and after the last one
+// unless that opened text entry.
 QByteArray ModemModel::compose(const Reply& reply) {
     QByteArray bytes;
     for (const QByteArray& piece : reply) {
         if (piece.isEmpty())
             continue;
-        if (!bytes.isEmpty() && lineAtBoundary())
+        if (lineAtBoundary())
             bytes += nextUnsolicitedLine();
         bytes += piece;
     }
+    if (!bytes.isEmpty() && m_mode == Mode::Command && lineAtBoundary())
+        bytes += nextUnsolicitedLine();
     return bytes;
+}
+
+// A line of the station's in the making, echoed in part, or a message's text.
+bool ModemModel::stationWriting() const {
+    return m_mode == Mode::TextEntry || !m_line.isEmpty();
 }
 
 bool ModemModel::lineAtBoundary() {
@@ -388,23 +413,17 @@ bool ModemModel::lineAtBoundary() {
     return m_unsolicitedRandom.bounded(kBoundaryChance) == 0;
 }
 
-// A waiting +CMTI comes first; otherwise one of the status lines, the signal near --csq.
+// A waiting +CMTI comes first; otherwise one of the status lines, with a signal near --csq.
 QByteArray ModemModel::nextUnsolicitedLine() {
     if (const auto notice = takeMessageNotice())
         return *notice;
-    switch (m_unsolicitedRandom.bounded(4)) {
-    case 0: {
+    QByteArray line = kStatusLines.at(m_unsolicitedRandom.bounded(kStatusLines.size()));
+    if (line.contains(kSignalField)) {
         const int base = m_settings.signalQuality <= 31 ? m_settings.signalQuality : 15;
         const int rssi = std::clamp(base + m_unsolicitedRandom.bounded(-3, 4), 0, 31);
-        return info("^RSSI:" + QByteArray::number(rssi));
+        line.replace(kSignalField, QByteArray::number(rssi));
     }
-    case 1:
-        return info("^MODE:5,4");
-    case 2:
-        return info("^BOOT:12345678,0,0,0,6");
-    default:
-        return info("^SRVST:2");
-    }
+    return info(line);
 }
 
 std::optional<QByteArray> ModemModel::takeMessageNotice() {

@@ -13,6 +13,10 @@ namespace gsmsim {
 
 struct ModemSettings {
     bool echoAtPowerOn = true; // what ATZ restores
+    // With echo on, also the LF that follows a command line's CR; it goes back where it arrives,
+    // after the result of the line. The LF after the CR of an at+cmgs= line never comes back:
+    // it belongs to the line, and text entry has started.
+    bool echoLineFeed = false;
     QByteArray maker = "GSMSIM";
     QByteArray model = "VIRTUAL-1";
     int signalQuality = 17; // rssi of +CSQ, 0..31 or 99
@@ -27,12 +31,13 @@ struct ModemSettings {
                                    // text length after the listing's time stamp
     bool blankLineBetweenEntries = false; // an empty line between the entries of a listing
     bool compactSignal = false;           // "+CSQ:17,0" rather than "+CSQ: 17,99"
-    // Status lines now and then, between exchanges (unsolicitedTick) and at line boundaries
-    // inside replies, +CMTI for every stored message, and the banner lines after ATZ's OK.
-    bool unsolicitedLines = false;
+    // Status lines now and then, between exchanges (unsolicitedTick) and at the line boundaries
+    // of replies, +CMTI for every stored message, and the banner lines after ATZ's OK. Off only
+    // for checks of exact bytes.
+    bool unsolicitedLines = true;
     quint32 unsolicitedSeed = 1; // which lines come and at which boundaries
-    // 0: a boundary inside a reply carries a line by chance of the seed; n: every n-th one
-    // does, so tests can place a line exactly.
+    // 0: a boundary of a reply carries a line by chance of the seed; n: every n-th one does, so
+    // tests can place a line exactly.
     int unsolicitedInReplyEvery = 0;
 };
 
@@ -65,17 +70,21 @@ enum class MessageFormat { Pdu, Text };
 // station.
 //
 // Behaviour the station can observe:
-// - a command line ends at CR; LF is ignored; with echo on the line comes back as its text and
-//   CR before the result. An empty line gets neither echo nor answer, and a line that does not
-//   start with "AT" is echoed but not answered, as modems wait for "AT".
+// - a command line ends at CR; LF is ignored. With echo on every byte of a command line comes
+//   back as it arrives, the CR too, and the result follows the CR; the LF after it only with
+//   echoLineFeed. An empty line (a CR alone, such as the one after a message's Ctrl-Z) gets its
+//   echo and no answer, and a line that does not start with "AT" is echoed but not answered, as
+//   modems wait for "AT".
 // - results are verbose: "\r\nOK\r\n", "\r\nERROR\r\n", info lines framed as "\r\n<line>\r\n".
 // - at+cmgd= on an empty slot answers "+CMS ERROR: 321" (invalid memory index).
 // - after at+cmgs= and the "> " prompt every byte up to Ctrl-Z is message text (echoed when echo
 //   is on), except the LF that belongs to the CR closing the at+cmgs= line. ESC cancels with OK.
 // - ATA without a ringing call answers NO CARRIER.
-// - with unsolicited lines on, a reply is a sequence of pieces (the echo, each info line or
-//   listing entry, the final result, ATZ's banner lines) and a status line framed as
-//   "\r\n<line>\r\n" may come between two pieces, never inside one.
+// - with unsolicited lines on, a reply is a sequence of pieces (each info line or listing
+//   entry, the final result, ATZ's banner lines) and a status line framed as "\r\n<line>\r\n"
+//   may come at each boundary: right after the CR of the command line or the Ctrl-Z of a
+//   message, between two pieces and after the last one, unless that is the prompt of text
+//   entry; never inside a piece, and never while the station writes a line or a message.
 class ModemModel {
 public:
     using TrafficObserver = std::function<void(Direction, const QByteArray&)>;
@@ -93,12 +102,13 @@ public:
     QByteArray callerHangsUp();
     CallState callState() const { return m_callState; }
 
-    // With unsolicited lines on, one status line (^RSSI, ^MODE, ^BOOT, ^SRVST) or a waiting
+    // With unsolicited lines on, one status line (^RSSI, ^MODE, +ZDONR, +QIND, ...) or a waiting
     // +CMTI for the station between exchanges; nothing otherwise and while the station writes
-    // a message's text.
+    // a command line or a message's text.
     QByteArray unsolicitedTick();
     // With unsolicited lines on, "+CMTI" for every message stored since the last notice;
-    // nothing otherwise. During a message's text the notices wait.
+    // nothing otherwise. While the station writes a command line or a message's text the
+    // notices wait.
     QByteArray messageNotices();
 
     // A modem that went silent: while muted it answers nothing at all (no echo, no result, no
@@ -131,6 +141,7 @@ private:
     // A reply in pieces that each end on a line boundary of the modem's output.
     using Reply = QList<QByteArray>;
 
+    QByteArray takeCommandByte(char byte);
     QByteArray executeLine(const QByteArray& line);
     Reply executeCommand(const QByteArray& command);
     Reply reset();
@@ -147,6 +158,7 @@ private:
     QByteArray signalQuality() const;
     QByteArray storeStatus() const;
     QByteArray compose(const Reply& reply);
+    bool stationWriting() const;
     bool lineAtBoundary();
     QByteArray nextUnsolicitedLine();
     std::optional<QByteArray> takeMessageNotice();
@@ -172,7 +184,7 @@ private:
     QByteArray m_received;
     TrafficObserver m_observer;
     QRandomGenerator m_unsolicitedRandom;
-    qint64 m_boundaries = 0;      // line boundaries inside replies so far
+    qint64 m_boundaries = 0;      // line boundaries of replies so far
     quint64 m_noticedArrival = 0; // the store's latest arrival that had its +CMTI
 };
 
