@@ -11,6 +11,7 @@ ModemExchange::ModemExchange(serial::ModemLink& link, ExchangeView& view, EventP
     watchdog_.setInterval(WatchdogIntervalMs);
     connect(&watchdog_, &QTimer::timeout, this, &ModemExchange::onWatchdogTick);
     quiet_.setSingleShot(true);
+    quiet_.setTimerType(Qt::PreciseTimer);
     quiet_.setInterval(SettleMs);
     connect(&quiet_, &QTimer::timeout, this, &ModemExchange::onLineQuiet);
     connect(&link_, &serial::ModemLink::charactersReceived, this,
@@ -52,7 +53,7 @@ bool ModemExchange::settled() const {
     return pump_.nowMs() - lastReceivedMs_ >= SettleMs;
 }
 
-QByteArray ModemExchange::sendCommand(const QByteArray& command) {
+QByteArray ModemExchange::sendCommand(const QByteArray& command, ReplyKind kind) {
     if (shutDown_)
         return {};
     if (settled())
@@ -65,9 +66,15 @@ QByteArray ModemExchange::sendCommand(const QByteArray& command) {
 
     std::optional<FinalResult> result;
     for (;;) {
-        result = closingFinalResult(buffer_);
-        if (result && settled())
-            break;
+        if (kind == ReplyKind::Own) {
+            result = firstFinalResult(buffer_);
+            if (result)
+                break;
+        } else {
+            result = closingFinalResult(buffer_);
+            if (result && settled())
+                break;
+        }
         if (!busy_ || shutDown_) {
             result.reset(); // the watchdog gave up, a nested exchange took the reply, or the end
             break;
@@ -82,8 +89,9 @@ QByteArray ModemExchange::sendCommand(const QByteArray& command) {
     busy_ = false;
     if (result)
         view_.exchangeEnded(result->ok ? ExchangeOutcome::Completed : ExchangeOutcome::Failed);
-    // What came after the final result has settled too: a call among it rings now.
-    if (!buffer_.isEmpty())
+    // A call among what came after the final result rings now, or once the
+    // line is quiet.
+    if (!buffer_.isEmpty() && settled())
         takeCall();
     return reply;
 }
@@ -108,6 +116,7 @@ void ModemExchange::onCharactersReceived(qint64 count) {
     if (received.isEmpty())
         return;
     buffer_ += received;
+    receivedCount_ += received.size();
     lastReceivedMs_ = pump_.nowMs();
     view_.monitorEntry(buffer_);
     if (!shutDown_)
@@ -115,8 +124,12 @@ void ModemExchange::onCharactersReceived(qint64 count) {
 }
 
 void ModemExchange::onLineQuiet() {
-    if (!busy_ && settled())
+    if (busy_ || shutDown_)
+        return;
+    if (settled())
         takeCall();
+    else // a timer may fire a little early
+        quiet_.start(int(lastReceivedMs_ + SettleMs - pump_.nowMs()));
 }
 
 void ModemExchange::takeCall() {

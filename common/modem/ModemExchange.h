@@ -10,6 +10,12 @@
 namespace tirvon::modem {
 
 // How the last exchange ended, for the station's status panel.
+// What a reply may hold, which decides where it ends.
+enum class ReplyKind {
+    Own,     // only the modem's own words: ends at its first final result
+    Listing, // message texts from anybody: ends at its last final result once settled
+};
+
 enum class ExchangeOutcome {
     Completed, // the reply ended with "OK"
     Failed,    // the reply ended with an error result
@@ -36,19 +42,20 @@ public:
 // back: the modem reply buffer, the exchange-busy flag, the watchdog (Timer2) and
 // the SMS-work flag that the watchdog clears. Everything runs on the GUI thread.
 //
-// The received text is read as whole lines. An exchange ends when its last line
-// is a final result and the line has then been quiet for SettleMs; an incoming
-// call is taken when the text ends with its RING and +CLIP lines and the line is
-// quiet. A message text inside a listing may hold "OK", "ERROR" or a call's
-// lines: the rest of the listing follows it at once, so it never ends the
-// exchange nor rings.
+// The received text is read as whole lines. A reply of the modem's own words
+// ends at its first final result at once; a listing, whose message texts may
+// hold "OK", "ERROR" or a call's lines, ends at its last final result once the
+// line has been quiet for SettleMs with nothing but unsolicited lines after it:
+// the rest of the listing follows a text at once, so a text never ends it. What
+// follows the end stays for the next reply. An incoming call is taken when the
+// text ends with its ring and +CLIP lines and the line is quiet.
 class ModemExchange : public QObject {
     Q_OBJECT
 public:
     static constexpr int WatchdogIntervalMs = 1000;
     static constexpr int WatchdogTicksAllowed = 10; // gives up on the 11th tick
-    // Quiet time after a final result or a call: 192 characters at 19200 baud,
-    // far longer than any pause of a modem inside one reply.
+    // Quiet time after a listing's final result or a call: 192 characters at
+    // 19200 baud, far longer than any pause of a modem inside one reply.
     static constexpr int SettleMs = 100;
 
     ModemExchange(serial::ModemLink& link, ExchangeView& view, EventPump& pump,
@@ -56,12 +63,12 @@ public:
 
     void setCallHandover(CallHandover* handover) { handover_ = handover; }
 
-    // SendCommand: writes the command and CR LF, then waits until the received
-    // text ends with a final result and has settled, or the watchdog gives up.
-    // Returns the buffer up to and including the final result; what came after
-    // it (unsolicited lines, a call) stays for the next reply. Never raises for
+    // SendCommand: writes the command and CR LF, then waits until the reply has
+    // ended as its kind says, or the watchdog gives up. Returns the buffer up to
+    // and including the final result; what came after it (stray CR or LF bytes,
+    // unsolicited lines, a call) stays for the next reply. Never raises for
     // modem errors.
-    QByteArray sendCommand(const QByteArray& command);
+    QByteArray sendCommand(const QByteArray& command, ReplyKind kind = ReplyKind::Own);
     // Writes bytes as they are, outside an exchange.
     void writeRaw(const QByteArray& bytes);
     // Delay: returns after about ms milliseconds, handling events meanwhile.
@@ -76,6 +83,8 @@ public:
     // incoming call that the text ends with is handed over, unless an exchange
     // waits for its reply.
     void onLineQuiet();
+    // Every byte received since start, NUL bytes left out.
+    qint64 receivedCount() const { return receivedCount_; }
 
     // Start-up: empty buffer, both flags clear.
     void reset();
@@ -106,6 +115,7 @@ private:
     QTimer quiet_;
     QByteArray buffer_;
     qint64 lastReceivedMs_ = 0;
+    qint64 receivedCount_ = 0;
     bool busy_ = false;
     bool smsWork_ = false;
     bool shutDown_ = false;

@@ -89,8 +89,12 @@ void readHeader(ListingEntry& entry, std::optional<qsizetype>& length) {
     }
     entry.readable =
         isDigits(entry.index) && !entry.sender.isEmpty() && alphaFits && !entry.time.isEmpty();
-    if (entry.readable && fields.size() > 6 && isDigits(fields[6]) && fields[6].size() <= 6)
-        length = fields[6].toLongLong();
+    // The text's length is the last detail field: after the address type alone,
+    // or after the first octet, protocol, coding and service centre as well.
+    const qsizetype lengthField = fields.size() == 7 ? 6 : fields.size() == 12 ? 11 : -1;
+    if (entry.readable && lengthField > 0 && isDigits(fields[lengthField]) &&
+        fields[lengthField].size() <= 6)
+        length = fields[lengthField].toLongLong();
 }
 
 } // namespace

@@ -19,11 +19,11 @@ const QByteArray ListingEnd = "\r\n\r\nOK\r\n";
 } // namespace
 
 void SmsIntake::cmgl(const QByteArray& received) {
-    // Lines the modem sent of its own accord before the echo are no part of the
-    // listing; what follows the echo may be message text and stays as it is.
+    // What came before the echo (lines the modem sent of its own accord, stray
+    // CR or LF bytes of an earlier command) is no part of the listing; what
+    // follows the echo may be message text and stays as it is.
     const qsizetype echo = received.indexOf(ListingEcho);
-    const QByteArray reply =
-        echo > 0 ? modem::withoutUnsolicited(received.left(echo)) + received.mid(echo) : received;
+    const QByteArray reply = echo > 0 ? received.mid(echo) : received;
     if (reply == "ERROR" || reply == EmptyStoreReply)
         return;
     QList<QByteArray> handled; // indexes, in listing order

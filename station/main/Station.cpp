@@ -274,8 +274,8 @@ bool Station::modemWorkInProgress() const {
     return exchange_->smsWork() || exchange_->busy() || reinitialising_ || recovery_.recovering();
 }
 
-QByteArray Station::sendCommand(const QByteArray& command) {
-    const QByteArray reply = SendCommand(command);
+QByteArray Station::sendCommand(const QByteArray& command, modem::ReplyKind kind) {
+    const QByteArray reply = SendCommand(command, kind);
     if (!reinitialising_) {
         recovery_.replyReceived(command, reply);
         recoverWhenDue();
@@ -343,8 +343,17 @@ bool Station::hasQueuedMessage() const {
     return !queue_->isEmpty();
 }
 
-void Station::sendQueuedMessage() {
-    queue_->sendsms();
+bool Station::sendQueuedMessage() {
+    const OutgoingQueue::SendResult sent = queue_->sendsms();
+    if (sent.outcome == OutgoingQueue::Outcome::GivenUp) {
+        QByteArray number = sent.entry.number;
+        if (number.startsWith('+'))
+            number.remove(0, 1);
+        const QByteArray object =
+            iniFile_.readString(search_sect_phone(number), config::key::Name, sent.entry.number);
+        logPlainEventNow(object, "< " + sent.entry.text + text::cp(OutgoingQueue::NotSentNote));
+    }
+    return sent.outcome != OutgoingQueue::Outcome::NoSign;
 }
 
 void Station::cmgl(const QByteArray& reply) {

@@ -91,7 +91,10 @@ public:
     void Timer2Timer() { exchange_->onWatchdogTick(); }
     void ComPortRxChar(qint64 count) { exchange_->onCharactersReceived(count); }
     void ComPortError();
-    QByteArray SendCommand(const QByteArray& command) { return exchange_->sendCommand(command); }
+    QByteArray SendCommand(const QByteArray& command,
+                           modem::ReplyKind kind = modem::ReplyKind::Own) {
+        return exchange_->sendCommand(command, kind);
+    }
     void Delay(unsigned ms) { exchange_->delay(ms); }
     void NotList(const QString& fileName, const QByteArray& line) override;
     void csq(const QByteArray& reply) override;
@@ -140,8 +143,8 @@ private:
     // PollingWork
     bool modemWorkInProgress() const override;
     bool hasQueuedMessage() const override;
-    void sendQueuedMessage() override;
-    QByteArray sendCommand(const QByteArray& command) override;
+    bool sendQueuedMessage() override;
+    QByteArray sendCommand(const QByteArray& command, modem::ReplyKind kind) override;
     // ModemStartupView
     void setGauge(int percent) override { view_.setGauge(percent); }
     void setResultLine(const QString& text) override { view_.setResultLine(text); }

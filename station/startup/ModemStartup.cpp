@@ -10,9 +10,9 @@ QByteArray ModemStartup::nameAfterEcho(const QByteArray& reply, const QByteArray
     return text::copy(reply, from, text::pos("\r\n\r\n", reply) - from);
 }
 
-QByteArray ModemStartup::exchange(const QByteArray& command) {
+QByteArray ModemStartup::exchange(const QByteArray& command, QByteArrayView keep) {
     // A modem may report its signal or mode at any moment, inside a reply too.
-    return modem::withoutUnsolicited(exchange_.sendCommand(command));
+    return modem::withoutUnsolicited(exchange_.sendCommand(command), keep);
 }
 
 bool ModemStartup::reinitialise(const QString& port) {
@@ -58,7 +58,7 @@ ModemStartup::Result ModemStartup::run() {
     const QByteArray model = nameAfterEcho(exchange("AT+CGMM"), "AT+CGMM");
     view_.setModemName(view_.modemName() + QLatin1Char('-') + text::toUnicode(model));
     view_.setGauge(100);
-    view_.csq(exchange("at+csq"));
+    view_.csq(exchange("at+csq", "+CSQ:"));
     if (exchange_.isShutDown())
         return Result::Ended;
     view_.setResultLine(QStringLiteral("Найден модем: ") + view_.modemName() +

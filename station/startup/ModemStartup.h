@@ -46,7 +46,9 @@ public:
     static QByteArray nameAfterEcho(const QByteArray& reply, const QByteArray& echo);
 
 private:
-    QByteArray exchange(const QByteArray& command);
+    // The reply without the lines the modem sent of its own accord, but for a
+    // line starting with keep, the one the command asks for.
+    QByteArray exchange(const QByteArray& command, QByteArrayView keep = {});
 
     modem::ModemExchange& exchange_;
     serial::ModemLink& link_;

@@ -12,7 +12,7 @@ SignalQualityReading readSignalQuality(const QByteArray& received) {
     if (received == "ERROR")
         return {};
     // A signal report of the modem's own ("^RSSI:14") may stand inside the reply.
-    const QByteArray reply = modem::withoutUnsolicited(received);
+    const QByteArray reply = modem::withoutUnsolicited(received, "+CSQ:");
     const qsizetype at = text::pos(header, reply);
     if (at == 0 || !reply.contains("\r\n\r\nOK\r\n"))
         return {};

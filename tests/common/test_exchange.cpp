@@ -198,12 +198,55 @@ private slots:
         QTest::newRow("only unsolicited") << QByteArray("\r\n^MODE:5\r\n") << -1 << false;
         QTest::newRow("nothing") << QByteArray() << -1 << false;
         QTest::newRow("bare line end") << QByteArray("\r\n") << -1 << false;
+        QTest::newRow("echoed empty line after ok") << QByteArray("\r\nOK\r\n\r") << 6 << true;
+        QTest::newRow("echoed cr lf after ok") << QByteArray("\r\nOK\r\n\r\n") << 6 << true;
+        QTest::newRow("vendor lines after ok")
+            << QByteArray("\r\nOK\r\n\r\n+ZPASR: \"UMTS\"\r\n\r\n+QIND: \"csq\",20,99\r\n"
+                          "\r\nVOICE CALL:END:000017\r\n\r\nSMS DONE\r\n")
+            << 6 << true;
+        QTest::newRow("ring framed with two crs after ok")
+            << QByteArray("\r\nOK\r\n\r\r\n+CRING: VOICE\r\r\n") << 6 << true;
+        QTest::newRow("listing header after ok")
+            << QByteArray("\r\nOK\r\n+CMGL: 2,\"REC READ\"\r\n") << -1 << false;
+        QTest::newRow("lower case after ok") << QByteArray("\r\nOK\r\n+Cmti: 1\r\n") << -1 << false;
+        QTest::newRow("half a line after ok") << QByteArray("\r\nOK\r\n+ZPAS") << -1 << false;
+        QTest::newRow("ok not yet closed") << QByteArray("\r\nOK\r") << -1 << false;
     }
     void theClosingFinalResult() {
         QFETCH(QByteArray, received);
         QFETCH(int, end);
         QFETCH(bool, ok);
         const auto result = closingFinalResult(received);
+        QCOMPARE(result ? int(result->end) : -1, end);
+        if (result)
+            QCOMPARE(result->ok, ok);
+    }
+
+    // Where a reply of the modem's own words ends: at its first final result.
+    void theFirstFinalResult_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("send, then the echo of an empty line")
+            << QByteArray("/1 X\r\n\x1a\r\n+CMGS: 1\r\n\r\nOK\r\n\r") << 25 << true;
+        QTest::newRow("hang-up, then a call report")
+            << QByteArray("ATH\r\r\nOK\r\n\r\nVOICE CALL:END:000017\r\n") << 10 << true;
+        QTest::newRow("call report, then ok")
+            << QByteArray("ATH\r\r\nVOICE CALL: END: 000017\r\n\r\nOK\r\n") << 37 << true;
+        QTest::newRow("error, then ok") << QByteArray("+CME ERROR: 10\r\n\r\nOK\r\n") << 22 << true;
+        QTest::newRow("error, then more") << QByteArray("\r\n+CMS ERROR: 500\r\n\r\n^RSSI:3\r\n")
+                                          << 19 << false;
+        QTest::newRow("ok, then a listing's words")
+            << QByteArray("AT\r\r\nOK\r\nERROR\r\n") << 9 << true;
+        QTest::newRow("ok without its lf") << QByteArray("AT\r\r\nOK\r") << -1 << false;
+        QTest::newRow("ok inside a line") << QByteArray("\r\nNOT OK\r\n") << -1 << false;
+        QTest::newRow("prompt only") << QByteArray("at+cmgs=1\r\r\n> ") << -1 << false;
+    }
+    void theFirstFinalResult() {
+        QFETCH(QByteArray, received);
+        QFETCH(int, end);
+        QFETCH(bool, ok);
+        const auto result = firstFinalResult(received);
         QCOMPARE(result ? int(result->end) : -1, end);
         if (result)
             QCOMPARE(result->ok, ok);
@@ -235,6 +278,22 @@ private slots:
         QTest::newRow("not complete") << ring.chopped(1) << QByteArray() << 0;
         QTest::newRow("type without quote")
             << QByteArray("RING\r\n+CLIP: +7900,145\r\n") << QByteArray() << 0;
+        QTest::newRow("caller before ring")
+            << QByteArray("\r\n+CLIP: \"+7916\",145,\"\",0,\"\",0\r\n\r\nRING\r\n")
+            << QByteArray("+CLIP: \"+7916\"") << 0;
+        QTest::newRow("cring framed with two crs")
+            << QByteArray("AT\r\r\nOK\r\n\r\r\n+CRING: VOICE\r\r\n\r\n+CLIP: \"+7916\",145,,,,0\r\n")
+            << QByteArray("+CLIP: \"+7916\"") << 9;
+        QTest::newRow("call reports around")
+            << QByteArray("\r\n^CIEV: 1,0\r\n\r\nRING\r\n\r\n+CLIP: \"+7916\",145,,,\"\",0\r\n"
+                          "\r\n+CLCC: 1,1,4,0,0,\"+7916\",145\r\n\r\nMISSED_CALL: 11:01AM 7916\r\n")
+            << QByteArray("+CLIP: \"+7916\"") << 0;
+        QTest::newRow("a call report is no call")
+            << QByteArray("RING\r\n+CLCC: 1,1,4,0,0,\"+7916\",145\r\nVOICE CALL: BEGIN\r\n")
+            << QByteArray() << 0;
+        QTest::newRow("latest caller national")
+            << QByteArray("RING\r\n+CLIP: \"+7900\",145\r\nRING\r\n+CLIP: \"02151\",129,,,\"QUECTEL\",0\r\n")
+            << QByteArray() << 0;
     }
     void theClosingCall() {
         QFETCH(QByteArray, received);
@@ -257,8 +316,8 @@ private slots:
         QTest::newRow("in front") << QByteArray("\r\n+CMTI: \"ME\",3\r\nATZ\r\r\nOK\r\n")
                                   << QByteArray("ATZ\r\r\nOK\r\n");
         QTest::newRow("two in a row")
-            << QByteArray("at+csq\r\r\n^BOOT:1,0\r\n\r\n^SRVST:2\r\n\r\n+CSQ: 4,0\r\n\r\nOK\r\n")
-            << QByteArray("at+csq\r\r\n+CSQ: 4,0\r\n\r\nOK\r\n");
+            << QByteArray("AT+CGMI\r\r\n^BOOT:1,0\r\n\r\n+ZPASR: \"UMTS\"\r\n\r\nACME\r\n\r\nOK\r\n")
+            << QByteArray("AT+CGMI\r\r\nACME\r\n\r\nOK\r\n");
         QTest::newRow("banners after the result")
             << QByteArray("ATZ\r\r\nOK\r\n\r\nRDY\r\n\r\nCall Ready\r\n\r\nSMS Ready\r\n")
             << QByteArray("ATZ\r\r\nOK\r\n");
@@ -295,25 +354,35 @@ private slots:
                 b.link.deliver(piece);
             });
         }
-        QCOMPARE(b.exchange.sendCommand("at+cmgl=all"), listing);
+        QCOMPARE(b.exchange.sendCommand("at+cmgl=all", ReplyKind::Listing), listing);
         QCOMPARE(b.view.outcomes, QList<ExchangeOutcome>{ExchangeOutcome::Completed});
         QVERIFY(b.view.calls.isEmpty());
         QVERIFY(b.pump.script.empty());
     }
 
-    void aFinalResultCountsOnlyOnceTheLineHasSettled() {
+    // A listing's final result counts once the line has settled; a reply of
+    // the modem's own words ends at its first final result at once.
+    void aListingsFinalResultCountsOnlyOnceTheLineHasSettled() {
         Bench b;
-        b.arrive("at+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n");
-        // More comes within the settle time: the OK was no final result.
+        const QByteArray entry = "at+cmgl=all\r\r\n+CMGL: 1,\"REC READ\",\"+7900\",,\"\"\r\nOK\r\n";
+        b.arrive(entry);
+        // More comes within the settle time: the OK was text.
         b.pump.then([&b] {
             b.pump.now += ModemExchange::SettleMs - 1;
             b.link.deliver("more\r\n");
         });
-        b.pump.then([&b] { b.link.deliver("\r\nOK\r\n"); });
+        b.pump.then([&b] { b.link.deliver("\r\nOK\r\n\r"); });
         const qint64 start = b.pump.now;
-        QCOMPARE(b.exchange.sendCommand("at+csq"),
-                 QByteArray("at+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\nmore\r\n\r\nOK\r\n"));
+        QCOMPARE(b.exchange.sendCommand("at+cmgl=all", ReplyKind::Listing),
+                 entry + "more\r\n\r\nOK\r\n");
         QCOMPARE(b.pump.now, start + 2 * ModemExchange::SettleMs - 1);
+        QCOMPARE(b.exchange.buffer(), QByteArray("\r")); // an echoed empty command line
+
+        b.arrive("at+cmgd=1\r\r\nOK\r\n\r\n+CMTI: \"SM\",-1\r\n");
+        const qint64 deleted = b.pump.now;
+        QCOMPARE(b.exchange.sendCommand("at+cmgd=1"), QByteArray("\rat+cmgd=1\r\r\nOK\r\n"));
+        QCOMPARE(b.pump.now, deleted);
+        QCOMPARE(b.exchange.buffer(), QByteArray("\r\n+CMTI: \"SM\",-1\r\n"));
     }
 
     void whatFollowsTheFinalResultStaysForTheNextReply() {
@@ -337,10 +406,13 @@ private slots:
         QCOMPARE(b.view.calls.size(), 1);
     }
 
-    void aCallRightAfterAFinalResultRingsWhenTheExchangeEnds() {
+    void aCallRightAfterAFinalResultRingsOnceTheLineIsQuiet() {
         Bench b;
         b.arrive("at+cmgd=1\r\r\nOK\r\n\r\nRING\r\n\r\n+CLIP: \"+7900\",145,,,,0\r\n");
         QCOMPARE(b.exchange.sendCommand("at+cmgd=1"), QByteArray("at+cmgd=1\r\r\nOK\r\n"));
+        QVERIFY(b.view.calls.isEmpty()); // not quiet yet
+        b.pump.now += ModemExchange::SettleMs;
+        b.exchange.onLineQuiet();
         QCOMPARE(b.view.calls, QList<QByteArray>{"+CLIP: \"+7900\""});
         QVERIFY(b.exchange.buffer().isEmpty());
     }

@@ -91,7 +91,7 @@ struct Intake : TempIniFile {
     }
     // One poll: the listing, handed to the intake.
     void poll() {
-        const QByteArray listing = exchange.sendCommand("at+cmgl=all");
+        const QByteArray listing = exchange.sendCommand("at+cmgl=all", modem::ReplyKind::Listing);
         link.written.clear();
         intake.cmgl(listing);
     }

@@ -12,11 +12,19 @@ class RecordingWork : public PollingWork {
 public:
     bool modemWorkInProgress() const override { return busy; }
     bool hasQueuedMessage() const override { return queued > 0; }
-    void sendQueuedMessage() override {
-        --queued;
+    bool sendQueuedMessage() override {
         log.append(QStringLiteral("%1:send").arg(tick));
+        if (unanswered > 0) {
+            --unanswered;
+            return false;
+        }
+        --queued;
+        return true;
     }
-    QByteArray sendCommand(const QByteArray& command) override {
+    QByteArray sendCommand(const QByteArray& command, tirvon::modem::ReplyKind kind) override {
+        const bool listing = kind == tirvon::modem::ReplyKind::Listing;
+        if (listing != command.startsWith("at+cmgl"))
+            log.append(QStringLiteral("wrong reply kind"));
         log.append(QStringLiteral("%1:%2").arg(tick).arg(QString::fromLatin1(command)));
         return "reply to " + command;
     }
@@ -25,6 +33,7 @@ public:
 
     bool busy = false;
     int queued = 0;
+    int unanswered = 0; // sends the modem gives no sign of
     int tick = 0;
     QStringList log;
     QList<QByteArray> replies;
@@ -78,6 +87,17 @@ private slots:
         run(cycle, work, 1, 12);
         QCOMPARE(work.log.filter(QStringLiteral("cmgl")), QStringList({"12:at+cmgl=all"}));
         QCOMPARE(work.log.filter(QStringLiteral("send")).size(), 7);
+    }
+
+    // A silent modem must not keep the reports unread by taking every tick
+    // for the same message: after a try without a sign, a listing comes first.
+    void aMessageWithoutAnswerIsTriedAgainOnlyAfterAListing() {
+        RecordingWork work;
+        PollingCycle cycle(work);
+        work.queued = 2;
+        work.unanswered = 1;
+        run(cycle, work, 1, 8);
+        QCOMPARE(work.log, QStringList({"1:send", "6:at+cmgl=all", "7:send", "8:send"}));
     }
 
     void aTickDuringModemWorkDoesNothingAndDoesNotCount() {

@@ -69,9 +69,9 @@ private slots:
         QCOMPARE(s.view.resultLine, QStringLiteral("Найден модем: ACME-GSM-900 на COM1"));
         QVERIFY(s.view.messages.isEmpty());
         QVERIFY(s.link.isOpen());
-        // Nine exchanges, each ending when its final result has settled; then the
-        // result stays three seconds.
-        QCOMPARE(s.pump.now, 1000 + 9 * modem::ModemExchange::SettleMs + 3000);
+        // Nine exchanges, each ending at its final result without waiting; then
+        // the result stays three seconds.
+        QCOMPARE(s.pump.now, 1000 + 3000);
     }
 
     // Modems that report their signal and mode inside every reply, and give the
@@ -181,7 +181,7 @@ private slots:
         QTest::newRow("letters") << QByteArray("at+csq\r\r\n+CSQ: x7,99\r\n\r\nOK\r\n")
                                  << int(K::Unreadable) << 0;
         QTest::newRow("comma before")
-            << QByteArray("+CUSD: 0,\"x\"\r\nat+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n")
+            << QByteArray("0,\"x\"\r\nat+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n")
             << int(K::Unreadable) << 0;
         QTest::newRow("unsolicited before")
             << QByteArray("\r\n+CMTI: \"ME\",1\r\nat+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n")
