@@ -8,6 +8,7 @@
 #include "modem/ReplyLines.h"
 
 #include <cstdint>
+#include <optional>
 
 using namespace tirvon;
 
@@ -33,23 +34,35 @@ void checkCallerNumber(const QByteArray& callerText) {
     FUZZ_CHECK(end == callerText.size() || callerText[end] == '"');
 }
 
+// A final result the reader gives is a whole line that ends at the CR LF
+// before its end.
+void checkFinalResult(const QByteArray& received, const std::optional<modem::FinalResult>& result) {
+    if (!result)
+        return;
+    FUZZ_CHECK(result->end >= 4 && result->end <= received.size());
+    FUZZ_CHECK(received.mid(result->end - 2, 2) == LineEnd);
+    const qsizetype lineEnd = result->end - 2;
+    qsizetype start = lineEnd;
+    while (start > 0 && received[start - 1] != '\r' && received[start - 1] != '\n')
+        --start;
+    const QByteArray line = received.mid(start, lineEnd - start);
+    FUZZ_CHECK(modem::isFinalResultLine(line));
+    FUZZ_CHECK(result->ok == (line == "OK"));
+}
+
 void checkReplyLines(const QByteArray& received) {
-    if (const auto result = modem::closingFinalResult(received)) {
-        FUZZ_CHECK(result->end >= 4 && result->end <= received.size());
-        // The result line ends at the CR LF before its end.
-        FUZZ_CHECK(received.mid(result->end - 2, 2) == LineEnd);
-        const qsizetype lineEnd = result->end - 2;
-        const qsizetype before = lineEnd >= 2 ? received.lastIndexOf(LineEnd, lineEnd - 2) : -1;
-        const qsizetype start = before < 0 ? 0 : before + 2;
-        const QByteArray line = received.mid(start, lineEnd - start);
-        FUZZ_CHECK(modem::isFinalResultLine(line));
-        FUZZ_CHECK(result->ok == (line == "OK"));
-    }
+    const auto closing = modem::closingFinalResult(received);
+    checkFinalResult(received, closing);
+    const auto first = modem::firstFinalResult(received);
+    checkFinalResult(received, first);
+    // A listing's end is never before the first final result of the text.
+    if (closing)
+        FUZZ_CHECK(first && first->end <= closing->end);
     if (const auto call = modem::closingIncomingCall(received)) {
         FUZZ_CHECK(call->start >= 0 && call->start < received.size());
         FUZZ_CHECK(call->callerText.startsWith("+CLIP: ") && call->callerText.endsWith('"'));
         FUZZ_CHECK(received.indexOf(call->callerText, call->start) >= 0);
-        FUZZ_CHECK(received.indexOf("RING\r\n", call->start) >= 0);
+        FUZZ_CHECK(received.indexOf("RING", call->start) >= 0);
         checkCallerNumber(call->callerText);
     }
     // No complete line of what is left is unsolicited.

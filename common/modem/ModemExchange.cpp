@@ -2,6 +2,8 @@
 
 #include "modem/ReplyLines.h"
 
+#include <algorithm>
+
 namespace tirvon::modem {
 
 ModemExchange::ModemExchange(serial::ModemLink& link, ExchangeView& view, EventPump& pump,
@@ -50,7 +52,11 @@ QByteArray ModemExchange::takeReply(qsizetype end) {
 }
 
 bool ModemExchange::settled() const {
-    return pump_.nowMs() - lastReceivedMs_ >= SettleMs;
+    return quietSince(0);
+}
+
+bool ModemExchange::quietSince(qint64 ms) const {
+    return pump_.nowMs() - std::max(lastReceivedMs_, ms) >= SettleMs;
 }
 
 QByteArray ModemExchange::sendCommand(const QByteArray& command, ReplyKind kind) {
@@ -63,6 +69,7 @@ QByteArray ModemExchange::sendCommand(const QByteArray& command, ReplyKind kind)
     watchdog_.start();
     // Unsolicited text already in the buffer stays in front of the reply.
     link_.write(command + "\r\n");
+    const qint64 writtenMs = pump_.nowMs();
 
     std::optional<FinalResult> result;
     for (;;) {
@@ -71,8 +78,10 @@ QByteArray ModemExchange::sendCommand(const QByteArray& command, ReplyKind kind)
             if (result)
                 break;
         } else {
+            // Quiet counts from the command on: a late answer to an earlier
+            // command in front of the listing's echo ends nothing.
             result = closingFinalResult(buffer_);
-            if (result && settled())
+            if (result && quietSince(writtenMs))
                 break;
         }
         if (!busy_ || shutDown_) {
@@ -80,7 +89,7 @@ QByteArray ModemExchange::sendCommand(const QByteArray& command, ReplyKind kind)
             break;
         }
         if (result)
-            pump_.waitUntil(lastReceivedMs_ + SettleMs);
+            pump_.waitUntil(std::max(lastReceivedMs_, writtenMs) + SettleMs);
         else
             pump_.waitForEvents();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "modem/EventPump.h"
+#include "modem/ReplyLines.h"
 #include "serial/ModemLink.h"
 
 #include <QByteArray>
@@ -105,6 +106,8 @@ private:
     QByteArray takeBuffer();
     QByteArray takeReply(qsizetype end);
     bool settled() const;
+    // Nothing has come for SettleMs since ms or since the last characters.
+    bool quietSince(qint64 ms) const;
     void takeCall();
 
     serial::ModemLink& link_;

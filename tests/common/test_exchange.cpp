@@ -385,6 +385,20 @@ private slots:
         QCOMPARE(b.exchange.buffer(), QByteArray("\r\n+CMTI: \"SM\",-1\r\n"));
     }
 
+    // A late answer to an abandoned command stands in front of a listing: the
+    // listing still ends at its own final result, after its echo.
+    void aLateAnswerInFrontOfAListingDoesNotEndIt() {
+        Bench b;
+        b.link.deliver("at+cmgd=2\r\r\nOK\r\n");
+        b.pump.now += 1000;
+        const QByteArray listing = "at+cmgl=all\r\r\n+CMGL: 1,\"REC READ\",\"+7900\",,\"\"\r\nx\r\n"
+                                   "\r\nOK\r\n";
+        b.pump.then([&b] { b.pump.now += 20; });
+        b.arrive(listing);
+        QCOMPARE(b.exchange.sendCommand("at+cmgl=all", ReplyKind::Listing),
+                 "at+cmgd=2\r\r\nOK\r\n" + listing);
+    }
+
     void whatFollowsTheFinalResultStaysForTheNextReply() {
         Bench b;
         b.arrive("AT\r\r\nOK\r\n\r\n^RSSI:14\r\n");
