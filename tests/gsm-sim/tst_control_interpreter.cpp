@@ -42,6 +42,9 @@ void ControlInterpreterTest::storesMessageWithGivenTimestamp() {
     QVERIFY(!outcome.quit);
     QCOMPARE(control.execute("sms 89001234567 now  two blanks").replyLines,
              QList<QByteArray>{"OK 2"});
+    // Some devices write the zone with one digit.
+    QCOMPARE(control.execute("SMS +79001234567 25/04/27,13:44:52+8 x").replyLines,
+             QList<QByteArray>{"OK 3"});
 
     const StoredMessage& first = modem.store().messages().at(1);
     QCOMPARE(first.sender, QByteArray("+79001234567"));

@@ -142,6 +142,9 @@ void ModemFaultsTest::controlLinesDriveTheFaults() {
     QCOMPARE(restart.toStation, kStartUpWords);
     QVERIFY(restart.dropPendingOutput);
     QCOMPARE(modem.messageFormat(), MessageFormat::Pdu);
+    ModemModel sim900(withProfile("sim900"));
+    QCOMPARE(ControlInterpreter(sim900).execute("RESTART").toStation,
+             QByteArray("\r\nCall Ready\r\n\r\nSMS Ready\r\n"));
 
     QCOMPARE(control.execute("UNPLUG").replyLines, QList<QByteArray>{"ERROR no port to unplug"});
     QList<bool> calls;

@@ -154,8 +154,8 @@ int main(int argc, char* argv[]) {
          QStringLiteral("Pace the output as a serial line of this rate; 0: unpaced (default)."),
          "n"},
         {QStringLiteral("profile"),
-         QStringLiteral("Answer in the forms of a device profile: quoted-alpha, "
-                        "detailed-headers, blank-lines, unsolicited, compact-csq; repeatable."),
+         QStringLiteral("Answer in the forms of device profiles, a comma list, repeatable: ") +
+             QString::fromLatin1(gsmsim::deviceProfileNames().join(", ")) + QStringLiteral("."),
          "names"},
     });
     parser.process(app);

@@ -35,7 +35,7 @@ QByteArray serviceCentreTimestamp(const QDateTime& moment) {
 
 bool isServiceCentreTimestamp(const QByteArray& text) {
     static const QRegularExpression form(
-        QStringLiteral(R"(^\d\d/\d\d/\d\d,\d\d:\d\d:\d\d[+-]\d\d$)"));
+        QStringLiteral(R"(^\d\d/\d\d/\d\d,\d\d:\d\d:\d\d[+-]\d\d?$)"));
     return form.match(QString::fromLatin1(text)).hasMatch();
 }
 

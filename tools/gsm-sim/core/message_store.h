@@ -12,7 +12,7 @@ struct StoredMessage {
     int index = 0;
     bool read = false;    // listed as "REC READ" once it has been listed
     QByteArray sender;    // as the network gave it, "+" included for international numbers
-    QByteArray timestamp; // service-centre time stamp, yy/MM/dd,hh:mm:ss+zz
+    QByteArray timestamp; // service-centre time stamp, yy/MM/dd,hh:mm:ss+zz (or +z)
     QByteArray text;      // lines separated by LF, as a controller writes them
     quint64 arrival = 0;  // 1 for the first message ever stored, counting on across deletions
 };

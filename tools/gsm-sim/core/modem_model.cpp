@@ -13,13 +13,10 @@ constexpr char kEscape = 0x1B;
 
 const QByteArray kOk = "\r\nOK\r\n";
 const QByteArray kError = "\r\nERROR\r\n";
-const QByteArray kNoCarrier = "\r\nNO CARRIER\r\n";
 const QByteArray kInvalidIndex = "\r\n+CMS ERROR: 321\r\n";
 // A text-mode argument while the modem is in PDU mode: operation not allowed.
 const QByteArray kNotAllowed = "\r\n+CMS ERROR: 302\r\n";
 const QByteArray kPrompt = "\r\n> ";
-// What such modems print once they are up again, after the OK of a reset.
-const QList<QByteArray> kBanner = {"RDY", "Call Ready", "SMS Ready"};
 // Without a forced rhythm, one line boundary of a reply in this many carries a status line.
 constexpr int kBoundaryChance = 6;
 // Status lines of several makers' devices, most of them unknown to any one station; the signal
@@ -35,18 +32,108 @@ const QList<QByteArray> kStatusLines = {
     "+QIND: \"csq\",<rssi>,99",
 };
 
+// A ring comes with the device's line around it in one ring in this many.
+constexpr int kAroundRingChance = 3;
+// Stand-ins in the call forms.
+constexpr char kNumberField[] = "<number>";
+constexpr char kTypeField[] = "<type>";
+// The service centre of the long detail fields, with its address type.
+constexpr char kServiceCentre[] = "\"+8613800551500\",145";
+// The first octet, protocol identifier and coding scheme of a received text message.
+constexpr char kDeliverFields[] = "4,0,0";
+
+// Each device profile sets all forms its device was recorded with (see the README for sources).
+void sim900(ModemSettings& settings) {
+    settings.alpha = "1";
+    settings.startUpLines = {"Call Ready", "SMS Ready"};
+    settings.calls.caller = "\r\n+CLIP: \"<number>\",<type>,\"\",0,\"\",0\r\n";
+}
+
+void sim800(ModemSettings& settings) {
+    sim900(settings);
+    settings.alpha = "";
+    settings.blankLineBetweenEntries = true;
+    settings.calls.callerFirst = true;
+}
+
+// What the maker's LTE devices say once they are up.
+const QList<QByteArray> kSimcomLteStartUp = {"RDY", "+CPIN: READY", "SMS DONE", "PB DONE"};
+
+void sim7600(ModemSettings& settings) {
+    settings.startUpLines = kSimcomLteStartUp;
+    settings.deviceLines.append("+CMTI: ,-1");
+    CallForms& calls = settings.calls;
+    calls.ring = "\r\r\n+CRING: VOICE\r\r\n";
+    calls.aroundRing = "\r\n+CLCC: 1,1,0,0,0,\"<number>\",161\r\n";
+    calls.answerBefore = {"\r\nVOICE CALL: BEGIN\r\n"};
+    calls.hangUpBefore = {"\r\nVOICE CALL: END: 000017\r\n"};
+    calls.missed = "\r\nMISSED_CALL: 11:01AM <number>\r\n";
+    calls.ended = "\r\nVOICE CALL: END: 000041\r\n";
+}
+
+void ec25(ModemSettings& settings) {
+    settings.startUpLines = {"RDY", "+CPIN: READY", "+QUSIM: 1", "+QIND: SMS DONE"};
+    settings.detailsAtPowerOn = true;
+    settings.longDetails = true;
+    settings.deviceLines.append("+CMTI: \"SM\",-1");
+    settings.calls.caller = "\r\n+CLIP: \"<number>\",<type>,,,\"\",0\r\n";
+    settings.calls.nationalCaller = "\r\n+CLIP: \"<number>\",<type>,,,\"QUECTEL\",0\r\n";
+}
+
+void a7670(ModemSettings& settings) {
+    settings.startUpLines = kSimcomLteStartUp;
+    settings.oneDigitZone = true;
+    CallForms& calls = settings.calls;
+    calls.answerAfter = {"\r\nVOICE CALL: BEGIN\r\n"};
+    calls.hangUpAfter = {"\r\nVOICE CALL:END:000017\r\n"};
+    calls.ended = kNoCarrier + "\r\nVOICE CALL: END: 000004\r\n";
+}
+
 struct DeviceProfile {
     const char* name;
-    bool ModemSettings::*flag;
+    void (*apply)(ModemSettings&);
 };
 
 constexpr std::array kProfiles = {
-    DeviceProfile{"quoted-alpha", &ModemSettings::quotedAlpha},
-    DeviceProfile{"detailed-headers", &ModemSettings::detailsAtPowerOn},
-    DeviceProfile{"blank-lines", &ModemSettings::blankLineBetweenEntries},
-    DeviceProfile{"unsolicited", &ModemSettings::unsolicitedLines},
-    DeviceProfile{"compact-csq", &ModemSettings::compactSignal},
+    DeviceProfile{"quoted-alpha",
+                  [](ModemSettings& settings) {
+                      settings.alpha = "";
+                  }},
+    DeviceProfile{"detailed-headers",
+                  [](ModemSettings& settings) {
+                      settings.detailsAtPowerOn = true;
+                  }},
+    DeviceProfile{"blank-lines",
+                  [](ModemSettings& settings) {
+                      settings.blankLineBetweenEntries = true;
+                  }},
+    DeviceProfile{"unsolicited",
+                  [](ModemSettings& settings) {
+                      settings.unsolicitedLines = true;
+                  }},
+    DeviceProfile{"compact-csq",
+                  [](ModemSettings& settings) {
+                      settings.compactSignal = true;
+                  }},
+    DeviceProfile{"sim900", sim900},
+    DeviceProfile{"sim800", sim800},
+    DeviceProfile{"sim7600", sim7600},
+    DeviceProfile{"ec25", ec25},
+    DeviceProfile{"a7670", a7670},
 };
+
+// 145 for an international number, 129 for any other.
+int addressType(const QByteArray& number) {
+    return number.startsWith('+') ? 145 : 129;
+}
+
+// "+08" as "+8"; the zone is the number after the stamp's only sign.
+QByteArray withOneDigitZone(QByteArray stamp) {
+    const qsizetype sign = std::max(stamp.lastIndexOf('+'), stamp.lastIndexOf('-'));
+    if (sign >= 0 && stamp.size() - sign == 3 && stamp[sign + 1] == '0')
+        stamp.remove(sign + 1, 1);
+    return stamp;
+}
 
 QByteArray info(const QByteArray& line) {
     return "\r\n" + line + "\r\n";
@@ -72,7 +159,7 @@ QByteArray unquoted(QByteArray text) {
 bool applyDeviceProfile(QByteArrayView name, ModemSettings& settings) {
     for (const DeviceProfile& profile : kProfiles) {
         if (name == profile.name) {
-            settings.*profile.flag = true;
+            profile.apply(settings);
             return true;
         }
     }
@@ -145,10 +232,8 @@ ModemModel::Reply ModemModel::executeCommand(const QByteArray& command) {
     }
     if (command == "ATA")
         return answerCall();
-    if (command == "ATH" || command == "ATH0") {
-        m_callState = CallState::Idle;
-        return {kOk};
-    }
+    if (command == "ATH" || command == "ATH0")
+        return hangUp();
     if (command == "AT+CGMI")
         return {info(m_settings.maker), kOk};
     if (command == "AT+CGMM")
@@ -185,7 +270,7 @@ ModemModel::Reply ModemModel::reset() {
     m_details = m_settings.detailsAtPowerOn;
     Reply reply{kOk};
     if (m_settings.unsolicitedLines) {
-        for (const QByteArray& line : kBanner)
+        for (const QByteArray& line : m_settings.startUpLines)
             reply.append(info(line));
     }
     return reply;
@@ -239,16 +324,20 @@ ModemModel::Reply ModemModel::listMessages() {
     return reply;
 }
 
-// +CMGL: <index>,<status>,<sender>,<alpha>,<stamp>[,<address type>,<length in bytes>]
+// +CMGL: <index>,<status>,<sender>,<alpha>,<stamp>[,<address type>,<length in bytes>], and in
+// the long form the deliver fields and the service centre before the length.
 QByteArray ModemModel::listingHeader(const StoredMessage& message) const {
+    const QByteArray alpha = m_settings.alpha ? '"' + *m_settings.alpha + '"' : QByteArray();
+    const QByteArray stamp =
+        m_settings.oneDigitZone ? withOneDigitZone(message.timestamp) : message.timestamp;
     QByteArray header = "+CMGL: " + QByteArray::number(message.index) + ",\"" +
                         (message.read ? "REC READ" : "REC UNREAD") + "\",\"" + message.sender +
-                        "\"," + (m_settings.quotedAlpha ? "\"\"" : "") + ",\"" + message.timestamp +
-                        '"';
+                        "\"," + alpha + ",\"" + stamp + '"';
     if (m_details) {
-        const int addressType = message.sender.startsWith('+') ? 145 : 129;
-        header +=
-            ',' + QByteArray::number(addressType) + ',' + QByteArray::number(message.text.size());
+        header += ',' + QByteArray::number(addressType(message.sender));
+        if (m_settings.longDetails)
+            header += QByteArray(",") + kDeliverFields + ',' + kServiceCentre;
+        header += ',' + QByteArray::number(message.text.size());
     }
     return header + "\r\n";
 }
@@ -295,7 +384,14 @@ ModemModel::Reply ModemModel::answerCall() {
     if (m_callState != CallState::Ringing)
         return {kNoCarrier};
     m_callState = CallState::Connected;
-    return {kOk};
+    return m_settings.calls.answerBefore + Reply{kOk} + m_settings.calls.answerAfter;
+}
+
+// Without a call ATH is a plain OK on every device.
+ModemModel::Reply ModemModel::hangUp() {
+    if (std::exchange(m_callState, CallState::Idle) == CallState::Idle)
+        return {kOk};
+    return m_settings.calls.hangUpBefore + Reply{kOk} + m_settings.calls.hangUpAfter;
 }
 
 QByteArray ModemModel::signalQuality() const {
@@ -318,10 +414,10 @@ void ModemModel::setMuted(bool muted) {
 
 QByteArray ModemModel::restart() {
     powerUp(MessageFormat::Pdu);
-    QByteArray words;
-    for (const QByteArray& word : kBanner)
-        words += info(word);
-    return unsolicited(words);
+    QByteArray lines;
+    for (const QByteArray& line : m_settings.startUpLines)
+        lines += info(line);
+    return unsolicited(lines);
 }
 
 void ModemModel::powerOn() {
@@ -346,7 +442,7 @@ QByteArray ModemModel::startCall(const QByteArray& number, std::optional<int> nu
     if (m_callState != CallState::Idle)
         return {};
     m_caller = number;
-    m_callerType = numberType.value_or(number.startsWith('+') ? 145 : 129);
+    m_callerType = numberType.value_or(addressType(number));
     m_callState = CallState::Ringing;
     return ringTick();
 }
@@ -354,15 +450,30 @@ QByteArray ModemModel::startCall(const QByteArray& number, std::optional<int> nu
 QByteArray ModemModel::ringTick() {
     if (m_callState != CallState::Ringing || m_muted)
         return {};
-    return unsolicited("\r\nRING\r\n\r\n+CLIP: \"" + m_caller + "\"," +
-                       QByteArray::number(m_callerType) + ",,,,0\r\n");
+    const CallForms& forms = m_settings.calls;
+    const bool national = m_callerType == 129 && !forms.nationalCaller.isEmpty();
+    const QByteArray caller = callLine(national ? forms.nationalCaller : forms.caller);
+    QByteArray ring = forms.callerFirst ? caller + forms.ring : forms.ring + caller;
+    if (!forms.aroundRing.isEmpty() && m_settings.unsolicitedLines &&
+        m_unsolicitedRandom.bounded(kAroundRingChance) == 0) {
+        const QByteArray around = callLine(forms.aroundRing);
+        ring = m_unsolicitedRandom.bounded(2) == 0 ? around + ring : ring + around;
+    }
+    return unsolicited(ring);
 }
 
 QByteArray ModemModel::callerHangsUp() {
     if (m_callState == CallState::Idle)
         return {};
-    m_callState = CallState::Idle;
-    return m_muted ? QByteArray() : unsolicited(kNoCarrier);
+    const bool ringing = std::exchange(m_callState, CallState::Idle) == CallState::Ringing;
+    if (m_muted)
+        return {};
+    return unsolicited(callLine(ringing ? m_settings.calls.missed : m_settings.calls.ended));
+}
+
+QByteArray ModemModel::callLine(QByteArray form) const {
+    return form.replace(kNumberField, m_caller)
+        .replace(kTypeField, QByteArray::number(m_callerType));
 }
 
 QByteArray ModemModel::unsolicitedTick() {
@@ -417,7 +528,10 @@ bool ModemModel::lineAtBoundary() {
 QByteArray ModemModel::nextUnsolicitedLine() {
     if (const auto notice = takeMessageNotice())
         return *notice;
-    QByteArray line = kStatusLines.at(m_unsolicitedRandom.bounded(kStatusLines.size()));
+    const QList<QByteArray>& own = m_settings.deviceLines;
+    const qsizetype pick = m_unsolicitedRandom.bounded(kStatusLines.size() + own.size());
+    QByteArray line =
+        pick < kStatusLines.size() ? kStatusLines.at(pick) : own.at(pick - kStatusLines.size());
     if (line.contains(kSignalField)) {
         const int base = m_settings.signalQuality <= 31 ? m_settings.signalQuality : 15;
         const int rssi = std::clamp(base + m_unsolicitedRandom.bounded(-3, 4), 0, 31);

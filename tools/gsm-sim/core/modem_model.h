@@ -11,6 +11,27 @@
 
 namespace gsmsim {
 
+// The result of a call that ends, or of ATA without one to answer.
+inline const QByteArray kNoCarrier = "\r\nNO CARRIER\r\n";
+
+// The lines a device sends about a voice call, framed as they go out; in them <number> stands for
+// the caller's number and <type> for its type. The plain form rings "RING" and "+CLIP" and ends
+// a call the caller gives up or hangs up with NO CARRIER.
+struct CallForms {
+    QByteArray ring = "\r\nRING\r\n";
+    QByteArray caller = "\r\n+CLIP: \"<number>\",<type>,,,,0\r\n";
+    QByteArray nationalCaller; // the caller line for a number of type 129; empty: as caller
+    bool callerFirst = false;  // the caller line before the ring
+    // With unsolicited lines on, now and then a line before or after a ring; empty: none.
+    QByteArray aroundRing;
+    // Lines before and after the OK of ATA that answers, and of ATH that ends a ringing or
+    // connected call.
+    QList<QByteArray> answerBefore, answerAfter;
+    QList<QByteArray> hangUpBefore, hangUpAfter;
+    QByteArray missed = kNoCarrier; // the caller gives up while it rings
+    QByteArray ended = kNoCarrier;  // the caller ends a connected call
+};
+
 struct ModemSettings {
     bool echoAtPowerOn = true; // what ATZ restores
     // With echo on, also the LF that follows a command line's CR; it goes back where it arrives,
@@ -25,12 +46,24 @@ struct ModemSettings {
     QList<QByteArray> silentCommands; // echo only, no result at all
     QList<QByteArray> errorCommands;  // answered "ERROR"
 
-    // Forms in which real modems' answers differ from the plain one; all off is the plain form.
-    bool quotedAlpha = false;      // the listing's empty alpha field as "" rather than nothing
+    // Forms in which real modems' answers differ from the plain one; the defaults are the plain
+    // form.
+    // The listing's alpha field, written in quotes; none: nothing between its commas.
+    std::optional<QByteArray> alpha;
     bool detailsAtPowerOn = false; // AT+CSDH=1 at power-on and after ATZ: address type and
                                    // text length after the listing's time stamp
+    // The detail fields as +CMGR has them: address type, first octet, protocol, coding scheme,
+    // service centre and its type before the length.
+    bool longDetails = false;
+    bool oneDigitZone = false;            // the time stamp's zone "+08" listed as "+8"
     bool blankLineBetweenEntries = false; // an empty line between the entries of a listing
     bool compactSignal = false;           // "+CSQ:17,0" rather than "+CSQ: 17,99"
+    // What the device says once it is up: after a restart, and after ATZ's OK with unsolicited
+    // lines on. Each line is framed "\r\n<line>\r\n".
+    QList<QByteArray> startUpLines = {"RDY", "Call Ready", "SMS Ready"};
+    // The device's own unsolicited lines, which come among the status lines every device has.
+    QList<QByteArray> deviceLines;
+    CallForms calls;
     // Status lines now and then, between exchanges (unsolicitedTick) and at the line boundaries
     // of replies, +CMTI for every stored message, and the banner lines after ATZ's OK. Off only
     // for checks of exact bytes.
@@ -41,8 +74,9 @@ struct ModemSettings {
     int unsolicitedInReplyEvery = 0;
 };
 
-// Switches on a profile by its command-line name: quoted-alpha, detailed-headers, blank-lines,
-// unsolicited, compact-csq. False for a name that is none of them.
+// Switches on a profile by its command-line name: one form (quoted-alpha, detailed-headers,
+// blank-lines, unsolicited, compact-csq) or all forms of a recorded device (sim900, sim800,
+// sim7600, ec25, a7670). False for a name that is none of them.
 bool applyDeviceProfile(QByteArrayView name, ModemSettings& settings);
 QList<QByteArray> deviceProfileNames();
 
@@ -93,12 +127,14 @@ public:
 
     QByteArray feed(const QByteArray& fromStation);
 
-    // Starts an incoming call and returns its first RING. The number type defaults to 145 for a
+    // Starts an incoming call and returns its first ring. The number type defaults to 145 for a
     // number starting with "+" and 129 otherwise. Returns nothing while a call is in progress.
     QByteArray startCall(const QByteArray& number, std::optional<int> numberType = std::nullopt);
-    // The RING + CLIP repetition of a call that still rings; nothing otherwise.
+    // The ring and caller line of a call that still rings, in the device's forms; nothing
+    // otherwise.
     QByteArray ringTick();
-    // The caller gives up or ends the call: NO CARRIER, or nothing when there is no call.
+    // The caller gives up or ends the call: NO CARRIER or the device's lines, or nothing when
+    // there is no call.
     QByteArray callerHangsUp();
     CallState callState() const { return m_callState; }
 
@@ -118,7 +154,7 @@ public:
     bool muted() const { return m_muted; }
     // The modem restarts by itself: a command line, a message being written and a call are
     // dropped, echo and detail fields are as at power-on, the format is PDU mode and the mute
-    // ends. Returns the start-up words RDY, Call Ready and SMS Ready. The store is kept.
+    // ends. Returns the device's start-up lines. The store is kept.
     QByteArray restart();
     // As after power-on (a modem plugged in again): like restart() but in text mode and without
     // a word to the station.
@@ -155,6 +191,8 @@ private:
     Reply beginSend(const QByteArray& argument);
     Reply finishSend();
     Reply answerCall();
+    Reply hangUp();
+    QByteArray callLine(QByteArray form) const;
     QByteArray signalQuality() const;
     QByteArray storeStatus() const;
     QByteArray compose(const Reply& reply);
