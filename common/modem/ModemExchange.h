@@ -1,7 +1,6 @@
 #pragma once
 
 #include "modem/EventPump.h"
-#include "modem/ReplyLines.h"
 #include "serial/ModemLink.h"
 
 #include <QByteArray>

@@ -103,6 +103,52 @@ private slots:
         QCOMPARE(p.form1->polling().count(), 0);
     }
 
+    // What the reply to a message's text says of it.
+    void theModemsAnswerToAMessage_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("outcome");
+        using O = OutgoingQueue::Outcome;
+        const QByteArray prompt = "at+cmgs=+7001\r\r\n> ";
+        QTest::newRow("taken") << prompt + "/1 X\r\n\x1a\r\n+CMGS: 7\r\n\r\nOK\r\n" << int(O::Taken);
+        QTest::newRow("taken, then an error")
+            << prompt + "/1 X\r\n\x1a\r\n+CMGS: 7\r\n\r\n+CMS ERROR: 500\r\n" << int(O::Taken);
+        QTest::newRow("ok alone") << prompt + "/1 X\r\n\x1a\r\nOK\r\n" << int(O::Taken);
+        QTest::newRow("number refused") << QByteArray("at+cmgs=\r\r\nERROR\r\n") << int(O::Refused);
+        QTest::newRow("text refused")
+            << prompt + "/1 X\r\n\x1a\r\n+CMS ERROR: 500\r\n" << int(O::Refused);
+        QTest::newRow("echo, no result") << prompt + "/1 X\r\n\x1a" << int(O::Unanswered);
+        QTest::newRow("prompt only") << prompt << int(O::NoSign);
+        QTest::newRow("unsolicited only") << QByteArray("\r\n^RSSI:5\r\n") << int(O::NoSign);
+        QTest::newRow("nothing") << QByteArray() << int(O::NoSign);
+    }
+    void theModemsAnswerToAMessage() {
+        QFETCH(QByteArray, reply);
+        QFETCH(int, outcome);
+        QCOMPARE(int(OutgoingQueue::outcomeOf(reply, "/1 X")), outcome);
+    }
+
+    // A modem that hears nothing of a message gets it again after each next
+    // listing, three times in all; then it is given up and logged, and the
+    // message behind it goes out.
+    void aMessageTheModemNeverHearsIsTriedThriceThenLogged() {
+        Panel p;
+        p.link->deafTo = [](const QByteArray& bytes) {
+            return bytes == "at+cmgs=+79160000001\r\n" || bytes.startsWith("/4071");
+        };
+        p.form1->postsms("+79160000001", "/4071 ARM !");
+        p.form1->postsms("+79160000004", "/1 TEST");
+        for (int tick = 1; tick <= 14; ++tick)
+            p.form1->Timer1Timer();
+        const QByteArray tryToSend = "at+cmgs=+79160000001\r\n/4071 ARM !\r\n\x1a\r\n";
+        QCOMPARE(p.link->written, tryToSend + "at+cmgl=all\r\n" + tryToSend + "at+cmgl=all\r\n" +
+                                      tryToSend + "at+cmgs=+79160000004\r\n/1 TEST\r\n\x1a\r\n");
+        QCOMPARE(p.link->model.sentMessages().size(), 1);
+        QCOMPARE(p.outgoing(), QStringLiteral("0"));
+        const log::LogRecord record = p.records().last();
+        QCOMPARE(record.bank, QByteArray("ATM"));
+        QCOMPARE(record.mail, "< /4071 ARM !" + text::cp(OutgoingQueue::NotSentNote));
+    }
+
     void armFromThePanelIsQueuedAndLogged() {
         Panel p;
         p.load("ATM");

@@ -8,10 +8,14 @@
 class SimulatedModemLink : public AnsweringModemLink {
 public:
     explicit SimulatedModemLink(gsmsim::ModemSettings settings = {}) : model(std::move(settings)) {
-        setAnswer([this](const QByteArray& bytes) { return model.feed(bytes); });
+        setAnswer([this](const QByteArray& bytes) {
+            return deafTo && deafTo(bytes) ? QByteArray() : model.feed(bytes);
+        });
     }
 
     gsmsim::ModemModel model;
+    // Writes for which this holds never reach the modem, which then says nothing.
+    std::function<bool(const QByteArray&)> deafTo;
 };
 
 using SimulatedModemPump = AnsweringModemPump;
