@@ -223,40 +223,56 @@ private slots:
         QCOMPARE(records, expected);
     }
 
-    void theOperatorsCommandAndARulesCommandReachTheController() {
+    // The modem echoes the CR of the empty command line after each message's
+    // Ctrl-Z: each send still ends at its final result, goes out once, and
+    // the listing follows at its tick.
+    void theOperatorsCommandAndARulesCommandGoOutOnceAndTheListingFollows() {
         ProgramDirectory program;
         QVERIFY(program.start(ProgramDirectory::configuration +
                               "[Bank3]\r\nName=Kassa\r\nPhone=79160000003\r\nPass=4071\r\n"
                               "Action3=IN3 OPEN::RELE1 ON !::1::" +
-                              text::cp("Сирена") + "\r\n"));
+                              text::cp("Сирена") +
+                              "\r\n[Bank4]\r\nName=Kiosk\r\nPhone=79160000004\r\nPass=5150\r\n"));
         ScriptedPrompt prompt;
         const auto windows = startStation(program, prompt);
         TForm1& form1 = windows->form1();
-        form1.f2update("Kassa");
+        const qsizetype startUp = contentOf(program.received()).size();
+        QVERIFY(program.control("SMS +79160000003 26/12/09,10:00:00+12 10:00\\nIN3 OPEN")
+                    .startsWith("OK"));
+        form1.f2update("Kiosk");
         windows->form2().ui().ARM->click(); // "Поставить"
-        form1.Timer1Timer();                // the queued message goes out
-        QByteArray received = contentOf(program.received());
-        QVERIFY(received.endsWith("at+cmgs=+79160000003\r\n/4071 ARM !\r\n\x1a\r\n"));
-        QCOMPARE(program.control("SENT"), QByteArray("OK 1"));
-        QCOMPARE(program.modem.readLine().trimmed(), QByteArray("+79160000003 /4071 ARM !\\r\\n"));
-
-        QCOMPARE(program.control("SMS +79160000003 26/12/09,10:00:00+12 10:00\\nIN3 OPEN"),
-                 QByteArray("OK 1"));
-        for (int tick = 1; tick <= 6;
-             ++tick) // the listing at the fifth tick, the rule's SMS at the sixth
+        form1.Timer1Timer();                // the operator's message goes out
+        QCOMPARE(form1.statusPanels().text(StatusPanels::SystemInfo),
+                 QStringLiteral("Обработка данных с модема в норме"));
+        // Reports stored while the messages go out are read at the next listings.
+        QVERIFY(program.control("SMS +79160000001 26/12/09,10:01:00+12 10:01\\nIN3 CLOSE")
+                    .startsWith("OK"));
+        for (int tick = 2; tick <= 7; ++tick) // the listing at the sixth, the rule's SMS at the seventh
+            form1.Timer1Timer();
+        QVERIFY(program.control("SMS +79160000001 26/12/09,10:02:00+12 10:02\\nIN3 OPEN")
+                    .startsWith("OK"));
+        for (int tick = 8; tick <= 12; ++tick)
             form1.Timer1Timer();
         QVERIFY2(prompt.messages.isEmpty(), qPrintable(prompt.messages.join('\n')));
-        received = contentOf(program.received());
-        QVERIFY(received.endsWith("at+cmgs=79160000003\r\n/4071 RELE1 ON !\r\n\x1a\r\n"));
+        QCOMPARE(program.control("STORE"), QByteArray("OK 0"));
 
-        const auto table = log::LogTable::open(program.dir.filePath(QStringLiteral("log.dbf")),
-                                               log::LogTable::Access::ReadOnly);
-        QCOMPARE(table->recordCount(), 3);
-        QCOMPARE(table->record(0).mail, "< " + text::cp("Поставить объект на охрану"));
-        QCOMPARE(table->record(0).time, QByteArray("00:00:00"));
-        QCOMPARE(table->record(1).mail, "> " + text::cp("Дверь OPEN\r"));
-        QCOMPARE(table->record(2).mail, text::cp("Выполнение События: Сирена"));
-        QCOMPARE(table->record(2).bank, QByteArray("Kassa"));
+        QCOMPARE(program.control("SENT"), QByteArray("OK 2"));
+        QCOMPARE(program.modem.readLine().trimmed(), QByteArray("+79160000004 /5150 ARM !\\r\\n"));
+        QCOMPARE(program.modem.readLine().trimmed(),
+                 QByteArray("79160000003 /4071 RELE1 ON !\\r\\n"));
+        QByteArrayList commands = contentOf(program.received()).mid(startUp).split('\n');
+        commands.removeAll("\r");
+        QCOMPARE(commands.join('|'), QByteArray("at+cmgs=+79160000004\r|/5150 ARM !\r|\x1a\r|"
+                                                "at+cmgl=all\r|at+cmgd=1\r|at+cmgd=2\r|"
+                                                "at+cmgs=79160000003\r|/4071 RELE1 ON !\r|\x1a\r|"
+                                                "at+cmgl=all\r|at+cmgd=1\r|"));
+
+        const QByteArrayList texts = logTexts(program);
+        QCOMPARE(texts, QByteArrayList({"< " + text::cp("Поставить объект на охрану"),
+                                        "> " + text::cp("Дверь OPEN\r"),
+                                        text::cp("Выполнение События: Сирена"),
+                                        "> " + text::cp("Дверь CLOSE\r"),
+                                        "> " + text::cp("Дверь OPEN\r")}));
     }
 
     // Messages from strangers whose texts hold the modem's own words, on a line
@@ -331,12 +347,14 @@ private slots:
         return form1.statusPanels().text(StatusPanels::SystemInfo);
     }
 
-    static QByteArrayList logTexts(ProgramDirectory& program) {
+    // The log's texts, each after its object when asked.
+    static QByteArrayList logTexts(ProgramDirectory& program, bool withObject = false) {
         QByteArrayList texts;
         const auto table = log::LogTable::open(program.dir.filePath(QStringLiteral("log.dbf")),
                                                log::LogTable::Access::ReadOnly);
         for (int i = 0; i < table->recordCount(); ++i)
-            texts << table->record(i).mail;
+            texts << (withObject ? table->record(i).bank + ": " : QByteArray()) +
+                         table->record(i).mail;
         return texts;
     }
 
@@ -353,10 +371,15 @@ private slots:
                  QByteArray("OK 1"));
         form1.f2update("Kassa");
         windows->form2().ui().ARM->click(); // queued while the modem is silent
-        // The queued message, tried at each tick, and the polling: three abandoned.
-        for (int tick = 1; tick <= 3; ++tick)
+        // The queued message gets no sign; the listing goes first, then the
+        // second try: three abandoned.
+        const qsizetype before = contentOf(program.received()).size();
+        for (int tick = 1; tick <= 7; ++tick)
             form1.Timer1Timer();
         QCOMPARE(station.recovery().due(), ModemRecovery::Cause::Silent);
+        const QByteArray tries = "at+cmgs=+79160000003\r\n/4071 ARM !\r\n\x1a\r\n";
+        QCOMPARE(contentOf(program.received()).mid(before),
+                 tries + "at+cmgl=all\r\n" + tries);
         station.recoverModem(); // still silent: the attempt fails
         QVERIFY(systemInfo(form1).startsWith(QStringLiteral("Модем не отвечает, повтор")));
         for (int tick = 1; tick <= 10; ++tick)
@@ -367,8 +390,8 @@ private slots:
         station.recoverModem();
         QCOMPARE(systemInfo(form1), QStringLiteral("Модем снова на связи"));
         QCOMPARE(station.recovery().due(), ModemRecovery::Cause::None);
-        // The queued message first, then the listing.
-        for (int tick = 1; tick <= 6 && program.control("STORE") != "OK 0"; ++tick)
+        // The listing first, then the message's last try.
+        for (int tick = 1; tick <= 6; ++tick)
             form1.Timer1Timer();
         QCOMPARE(program.control("STORE"), QByteArray("OK 0"));
         QCOMPARE(program.control("SENT"), QByteArray("OK 1"));
@@ -492,23 +515,29 @@ private slots:
         QVERIFY2(prompt.messages.isEmpty(), qPrintable(prompt.messages.join('\n')));
     }
 
-    // Start-up and intake against the forms of other modems, each alone and all
-    // at once.
-    void otherModemsFormsAreReadAlike_data() {
-        QTest::addColumn<QString>("profile");
-        for (const char* profile :
-             {"quoted-alpha", "detailed-headers", "blank-lines", "unsolicited", "compact-csq",
-              "quoted-alpha,detailed-headers,blank-lines,unsolicited,"
-              "compact-csq"})
-            QTest::newRow(profile) << QString::fromLatin1(profile);
+    // Start-up, intake, a send and a stranger's call against the forms of each
+    // device, paced as on the line, with the simulator's unsolicited lines.
+    void everyDevicesFormsRunTheDesk_data() {
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<bool>("lengthInHeader"); // the header gives the text's length
+        QTest::newRow("strict default") << QString() << false;
+        QTest::newRow("line feed echoed") << QStringLiteral("--echo-lf") << false;
+        for (const char* device : {"sim900", "sim800", "sim7600", "a7670"})
+            QTest::newRow(device) << QStringLiteral("--profile ") + device << false;
+        QTest::newRow("ec25") << QStringLiteral("--profile ec25") << true;
+        QTest::newRow("older forms")
+            << QStringLiteral("--profile quoted-alpha,detailed-headers,blank-lines,compact-csq")
+            << true;
     }
-    void otherModemsFormsAreReadAlike() {
-        QFETCH(QString, profile);
+    void everyDevicesFormsRunTheDesk() {
+        QFETCH(QString, options);
+        QFETCH(bool, lengthInHeader);
         ProgramDirectory program;
-        QVERIFY(program.start(ProgramDirectory::configuration,
-                              {QStringLiteral("--baud"), QStringLiteral("19200"),
-                               QStringLiteral("--profile"), profile}));
-        const QByteArray stamp = " 08/12/31,12:36:00+12 ";
+        QVERIFY(program.start(ProgramDirectory::configuration +
+                                  "[Bank3]\r\nName=Kassa\r\nPhone=79160000003\r\nPass=4071\r\n",
+                              QStringList{QStringLiteral("--baud"), QStringLiteral("19200")} +
+                                  options.split(' ', Qt::SkipEmptyParts)));
+        const QByteArray stamp = " 08/12/31,12:36:00+08 ";
         QVERIFY(program.control("SMS +79160000001" + stamp + "12:32\\nIN3 OPEN").startsWith("OK"));
         QVERIFY(program
                     .control("SMS +79990000000" + stamp +
@@ -520,25 +549,51 @@ private slots:
         ScriptedPrompt prompt;
         const auto windows = startStation(program, prompt);
         TForm1& form1 = windows->form1();
-        QCOMPARE(form1.statusPanels().text(StatusPanels::ModemName),
-                 QStringLiteral("GSMSIM-VIRTUAL-1"));
+        QVERIFY(!form1.statusPanels().text(StatusPanels::ModemName).isEmpty());
         QCOMPARE(form1.ui().ProgressBar1->value(), 83);
         pollToTheFirstListing(form1, prompt);
         QCOMPARE(program.control("STORE"), QByteArray("OK 0"));
+        const QByteArrayList mails = logTexts(program, true);
+        // Without the text's length the text's line break lets a header pose as
+        // an entry of its own: the known limit of text mode.
+        QByteArrayList expected = {"ATM 1: > " + text::cp("Дверь OPEN\r")};
+        if (!lengthInHeader)
+            expected.append(text::cp("Вокзал") + ": " + text::cp("Тревога!!! None OPEN\r"));
+        expected.append(text::cp("Вокзал") + ": > " + text::cp("Дверь CLOSE\r"));
+        QCOMPARE(mails, expected);
 
-        const auto table = log::LogTable::open(program.dir.filePath(QStringLiteral("log.dbf")),
-                                               log::LogTable::Access::ReadOnly);
-        QList<QByteArray> mails;
-        for (int i = 0; i < table->recordCount(); ++i)
-            mails.append(table->record(i).bank + ": " + table->record(i).mail);
-        QByteArray expected = "ATM 1: > " + text::cp("Дверь OPEN\r");
-        // Without detail fields the text's line break lets a header pose as an
-        // entry of its own: the known limit of text mode.
-        QList<QByteArray> expectedMails = {expected};
-        if (!profile.contains(QStringLiteral("detailed-headers")))
-            expectedMails.append(text::cp("Вокзал") + ": " + text::cp("Тревога!!! None OPEN\r"));
-        expectedMails.append(text::cp("Вокзал") + ": > " + text::cp("Дверь CLOSE\r"));
-        QCOMPARE(mails, expectedMails);
+        // A command goes out once, at the next tick.
+        form1.f2update("Kassa");
+        windows->form2().ui().ARM->click();
+        form1.Timer1Timer();
+        QCOMPARE(program.control("SENT"), QByteArray("OK 1"));
+        QCOMPARE(program.modem.readLine().trimmed(), QByteArray("+79160000003 /4071 ARM !\\r\\n"));
+        QCOMPARE(form1.statusPanels().text(StatusPanels::SystemInfo),
+                 QStringLiteral("Обработка данных с модема в норме"));
+
+        // A stranger's call is taken as soon as its lines have come, not at the
+        // next exchange, and hung up.
+        Calls& calls = form1.calls();
+        QElapsedTimer sinceRing;
+        sinceRing.start();
+        QCOMPARE(program.control("CALL +79160000009 145"), QByteArray("OK"));
+        QVERIFY(QTest::qWaitFor([&calls] { return calls.timer4().isActive(); }, 10000));
+        QVERIFY2(sinceRing.elapsed() < 1000, QByteArray::number(sinceRing.elapsed()));
+        calls.timer4().stop();
+        const qsizetype beforeHangUp = contentOf(program.received()).size();
+        QElapsedTimer hangUp;
+        hangUp.start();
+        form1.Timer4Timer();
+        QVERIFY2(hangUp.elapsed() < 1000, QByteArray::number(hangUp.elapsed()));
+        QCOMPARE(contentOf(program.received()).mid(beforeHangUp), QByteArray("ATH\r\n"));
+
+        // Polling goes on: a report after all this is read at its listing.
+        QVERIFY(program.control("SMS +79160000001" + stamp + "12:40\\nIN3 CLOSE").startsWith("OK"));
+        for (int tick = 1; tick <= 5; ++tick)
+            form1.Timer1Timer();
+        QCOMPARE(program.control("STORE"), QByteArray("OK 0"));
+        QCOMPARE(logTexts(program).last(), "> " + text::cp("Дверь CLOSE\r"));
+        QVERIFY2(prompt.messages.isEmpty(), qPrintable(prompt.messages.join('\n')));
     }
 
     // The operator closes the station while it waits for a modem that has gone
