@@ -587,11 +587,20 @@ private slots:
         QVERIFY2(hangUp.elapsed() < 1000, QByteArray::number(hangUp.elapsed()));
         QCOMPARE(contentOf(program.received()).mid(beforeHangUp), QByteArray("ATH\r\n"));
 
-        // Polling goes on: a report after all this is read at its listing.
+        // A caller in national form is no call the desk takes: its lines stay
+        // in front of the next reply, and polling goes on. A report after all
+        // this is read at its listing.
+        QCOMPARE(program.control("CALL 89160000008 129"), QByteArray("OK"));
+        QVERIFY(QTest::qWaitFor(
+            [&form1] { return form1.exchange().buffer().contains("\"89160000008\",129"); }, 5000));
+        QTest::qWait(2 * modem::ModemExchange::SettleMs);
+        QVERIFY(!calls.timer4().isActive());
         QVERIFY(program.control("SMS +79160000001" + stamp + "12:40\\nIN3 CLOSE").startsWith("OK"));
         for (int tick = 1; tick <= 5; ++tick)
             form1.Timer1Timer();
+        QCOMPARE(program.control("HANGUP"), QByteArray("OK"));
         QCOMPARE(program.control("STORE"), QByteArray("OK 0"));
+        QCOMPARE(contentOf(program.path() + QStringLiteral("resanswer.txt")).count('\n'), 1);
         QCOMPARE(logTexts(program).last(), "> " + text::cp("Дверь CLOSE\r"));
         QVERIFY2(prompt.messages.isEmpty(), qPrintable(prompt.messages.join('\n')));
     }
