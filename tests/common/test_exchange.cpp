@@ -234,8 +234,8 @@ private slots:
         QTest::newRow("call report, then ok")
             << QByteArray("ATH\r\r\nVOICE CALL: END: 000017\r\n\r\nOK\r\n") << 37 << true;
         QTest::newRow("error, then ok") << QByteArray("+CME ERROR: 10\r\n\r\nOK\r\n") << 22 << true;
-        QTest::newRow("error, then more") << QByteArray("\r\n+CMS ERROR: 500\r\n\r\n^RSSI:3\r\n")
-                                          << 19 << false;
+        QTest::newRow("error, then more")
+            << QByteArray("\r\n+CMS ERROR: 500\r\n\r\n^RSSI:3\r\n") << 19 << false;
         QTest::newRow("ok, then a listing's words")
             << QByteArray("AT\r\r\nOK\r\nERROR\r\n") << 9 << true;
         QTest::newRow("ok without its lf") << QByteArray("AT\r\r\nOK\r") << -1 << false;
@@ -282,7 +282,8 @@ private slots:
             << QByteArray("\r\n+CLIP: \"+7916\",145,\"\",0,\"\",0\r\n\r\nRING\r\n")
             << QByteArray("+CLIP: \"+7916\"") << 0;
         QTest::newRow("cring framed with two crs")
-            << QByteArray("AT\r\r\nOK\r\n\r\r\n+CRING: VOICE\r\r\n\r\n+CLIP: \"+7916\",145,,,,0\r\n")
+            << QByteArray(
+                   "AT\r\r\nOK\r\n\r\r\n+CRING: VOICE\r\r\n\r\n+CLIP: \"+7916\",145,,,,0\r\n")
             << QByteArray("+CLIP: \"+7916\"") << 9;
         QTest::newRow("call reports around")
             << QByteArray("\r\n^CIEV: 1,0\r\n\r\nRING\r\n\r\n+CLIP: \"+7916\",145,,,\"\",0\r\n"
@@ -292,7 +293,8 @@ private slots:
             << QByteArray("RING\r\n+CLCC: 1,1,4,0,0,\"+7916\",145\r\nVOICE CALL: BEGIN\r\n")
             << QByteArray() << 0;
         QTest::newRow("latest caller national")
-            << QByteArray("RING\r\n+CLIP: \"+7900\",145\r\nRING\r\n+CLIP: \"02151\",129,,,\"QUECTEL\",0\r\n")
+            << QByteArray("RING\r\n+CLIP: \"+7900\",145\r\nRING\r\n+CLIP: "
+                          "\"02151\",129,,,\"QUECTEL\",0\r\n")
             << QByteArray() << 0;
     }
     void theClosingCall() {
@@ -316,7 +318,8 @@ private slots:
         QTest::newRow("in front") << QByteArray("\r\n+CMTI: \"ME\",3\r\nATZ\r\r\nOK\r\n")
                                   << QByteArray("ATZ\r\r\nOK\r\n");
         QTest::newRow("two in a row")
-            << QByteArray("AT+CGMI\r\r\n^BOOT:1,0\r\n\r\n+ZPASR: \"UMTS\"\r\n\r\nACME\r\n\r\nOK\r\n")
+            << QByteArray(
+                   "AT+CGMI\r\r\n^BOOT:1,0\r\n\r\n+ZPASR: \"UMTS\"\r\n\r\nACME\r\n\r\nOK\r\n")
             << QByteArray("AT+CGMI\r\r\nACME\r\n\r\nOK\r\n");
         QTest::newRow("banners after the result")
             << QByteArray("ATZ\r\r\nOK\r\n\r\nRDY\r\n\r\nCall Ready\r\n\r\nSMS Ready\r\n")

@@ -109,13 +109,15 @@ private slots:
         QTest::addColumn<int>("outcome");
         using O = OutgoingQueue::Outcome;
         const QByteArray prompt = "at+cmgs=+7001\r\r\n> ";
-        QTest::newRow("taken") << prompt + "/1 X\r\n\x1a\r\n+CMGS: 7\r\n\r\nOK\r\n" << int(O::Taken);
+        QTest::newRow("taken") << prompt + "/1 X\r\n\x1a\r\n+CMGS: 7\r\n\r\nOK\r\n"
+                               << int(O::Taken);
         QTest::newRow("taken, then an error")
-            << prompt + "/1 X\r\n\x1a\r\n+CMGS: 7\r\n\r\n+CMS ERROR: 500\r\n" << int(O::Taken);
+            << prompt + "/1 X\r\n\x1a\r\n+CMGS: 7\r\n\r\n+CMS ERROR: 500\r\n"
+            << int(O::Taken);
         QTest::newRow("ok alone") << prompt + "/1 X\r\n\x1a\r\nOK\r\n" << int(O::Taken);
         QTest::newRow("number refused") << QByteArray("at+cmgs=\r\r\nERROR\r\n") << int(O::Refused);
-        QTest::newRow("text refused")
-            << prompt + "/1 X\r\n\x1a\r\n+CMS ERROR: 500\r\n" << int(O::Refused);
+        QTest::newRow("text refused") << prompt + "/1 X\r\n\x1a\r\n+CMS ERROR: 500\r\n"
+                                      << int(O::Refused);
         QTest::newRow("echo, no result") << prompt + "/1 X\r\n\x1a" << int(O::Unanswered);
         QTest::newRow("prompt only") << prompt << int(O::NoSign);
         QTest::newRow("unsolicited only") << QByteArray("\r\n^RSSI:5\r\n") << int(O::NoSign);

@@ -247,7 +247,8 @@ private slots:
         // Reports stored while the messages go out are read at the next listings.
         QVERIFY(program.control("SMS +79160000001 26/12/09,10:01:00+12 10:01\\nIN3 CLOSE")
                     .startsWith("OK"));
-        for (int tick = 2; tick <= 7; ++tick) // the listing at the sixth, the rule's SMS at the seventh
+        for (int tick = 2; tick <= 7;
+             ++tick) // the listing at the sixth, the rule's SMS at the seventh
             form1.Timer1Timer();
         QVERIFY(program.control("SMS +79160000001 26/12/09,10:02:00+12 10:02\\nIN3 OPEN")
                     .startsWith("OK"));
@@ -268,11 +269,11 @@ private slots:
                                                 "at+cmgl=all\r|at+cmgd=1\r|"));
 
         const QByteArrayList texts = logTexts(program);
-        QCOMPARE(texts, QByteArrayList({"< " + text::cp("Поставить объект на охрану"),
-                                        "> " + text::cp("Дверь OPEN\r"),
-                                        text::cp("Выполнение События: Сирена"),
-                                        "> " + text::cp("Дверь CLOSE\r"),
-                                        "> " + text::cp("Дверь OPEN\r")}));
+        QCOMPARE(
+            texts,
+            QByteArrayList({"< " + text::cp("Поставить объект на охрану"),
+                            "> " + text::cp("Дверь OPEN\r"), text::cp("Выполнение События: Сирена"),
+                            "> " + text::cp("Дверь CLOSE\r"), "> " + text::cp("Дверь OPEN\r")}));
     }
 
     // Messages from strangers whose texts hold the modem's own words, on a line
@@ -378,8 +379,7 @@ private slots:
             form1.Timer1Timer();
         QCOMPARE(station.recovery().due(), ModemRecovery::Cause::Silent);
         const QByteArray tries = "at+cmgs=+79160000003\r\n/4071 ARM !\r\n\x1a\r\n";
-        QCOMPARE(contentOf(program.received()).mid(before),
-                 tries + "at+cmgl=all\r\n" + tries);
+        QCOMPARE(contentOf(program.received()).mid(before), tries + "at+cmgl=all\r\n" + tries);
         station.recoverModem(); // still silent: the attempt fails
         QVERIFY(systemInfo(form1).startsWith(QStringLiteral("Модем не отвечает, повтор")));
         for (int tick = 1; tick <= 10; ++tick)

@@ -181,8 +181,8 @@ private slots:
         QTest::newRow("letters") << QByteArray("at+csq\r\r\n+CSQ: x7,99\r\n\r\nOK\r\n")
                                  << int(K::Unreadable) << 0;
         QTest::newRow("comma before")
-            << QByteArray("0,\"x\"\r\nat+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n")
-            << int(K::Unreadable) << 0;
+            << QByteArray("0,\"x\"\r\nat+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n") << int(K::Unreadable)
+            << 0;
         QTest::newRow("unsolicited before")
             << QByteArray("\r\n+CMTI: \"ME\",1\r\nat+csq\r\r\n+CSQ: 17,99\r\n\r\nOK\r\n")
             << int(K::Position) << 83;
