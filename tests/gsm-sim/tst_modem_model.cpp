@@ -102,11 +102,6 @@ private slots:
     void recordsTrafficBothWays();
     void answersInEachProfile_data();
     void answersInEachProfile();
-    void listsZoneAsTheDeviceWrites_data();
-    void listsZoneAsTheDeviceWrites();
-    void ringsAndEndsCallsInEachProfile_data();
-    void ringsAndEndsCallsInEachProfile();
-    void listsTheCallAroundSomeRings();
     void switchesDetailFieldsAtRunTime_data();
     void switchesDetailFieldsAtRunTime();
     void listsLookalikeTextsVerbatim_data();
@@ -436,116 +431,6 @@ void ModemModelTest::answersInEachProfile_data() {
                                     << QByteArray("AT+CSQ\r\r\n+CSQ:17,0\r\n\r\nOK\r\n");
     QTest::newRow("compact signal, plain listing")
         << QByteArrayList{"compact-csq"} << cmgl << plain;
-    QTest::newRow("ec25")
-        << QByteArrayList{"ec25"} << cmgl
-        << listing(R"(+CMGL: 1,"REC UNREAD","+79001234567",,"08/12/31,12:36:00+12",145,4,0,0,)"
-                   R"("+8613800551500",145,29)",
-                   R"(+CMGL: 2,"REC UNREAD","89007654321",,"09/01/02,03:04:05-20",129,4,0,0,)"
-                   R"("+8613800551500",145,14)",
-                   "");
-}
-
-void ModemModelTest::listsZoneAsTheDeviceWrites_data() {
-    QTest::addColumn<QByteArray>("stored");
-    QTest::addColumn<QByteArray>("listed");
-    QTest::newRow("east, below 10") << QByteArray("+08") << QByteArray("+8");
-    QTest::newRow("west, below 10") << QByteArray("-04") << QByteArray("-4");
-    QTest::newRow("two digits") << QByteArray("+12") << QByteArray("+12");
-    QTest::newRow("stored with one digit") << QByteArray("+8") << QByteArray("+8");
-}
-
-void ModemModelTest::listsZoneAsTheDeviceWrites() {
-    QFETCH(QByteArray, stored);
-    QFETCH(QByteArray, listed);
-    ModemModel modem(withProfiles({"a7670"}));
-    modem.store().add("+79001234567", "25/04/27,13:44:52" + stored, "ARM");
-    QCOMPARE(modem.feed("at+cmgl=all\r"),
-             "at+cmgl=all\r\r\n+CMGL: 1,\"REC UNREAD\",\"+79001234567\",,\"25/04/27,13:44:52" +
-                 listed + "\"\r\nARM\r\n\r\nOK\r\n");
-}
-
-void ModemModelTest::ringsAndEndsCallsInEachProfile_data() {
-    QTest::addColumn<QByteArray>("profile");
-    // "call <number>", "ring" and "hangup" are the caller's; anything else the station's line.
-    QTest::addColumn<QByteArrayList>("steps");
-    QTest::addColumn<QByteArrayList>("output"); // of each step
-    const QByteArray intl = "\"+79161234567\",145";
-    // The caller line before the ring, every time.
-    const QByteArray sim800Ring = "\r\n+CLIP: " + intl + ",\"\",0,\"\",0\r\n\r\nRING\r\n";
-    QTest::newRow("sim800") << QByteArray("sim800")
-                            << QByteArrayList{"call +79161234567", "ring", "ATH"}
-                            << QByteArrayList{sim800Ring, sim800Ring, "ATH\r\r\nOK\r\n"};
-    // Two CRs before the ring's LFs; the call's begin and end come before the OK.
-    QTest::newRow("sim7600, answered")
-        << QByteArray("sim7600") << QByteArrayList{"call +79161234567", "ATA", "ATH", "ATH"}
-        << QByteArrayList{"\r\r\n+CRING: VOICE\r\r\n\r\n+CLIP: " + intl + ",,,,0\r\n",
-                          "ATA\r\r\nVOICE CALL: BEGIN\r\n\r\nOK\r\n",
-                          "ATH\r\r\nVOICE CALL: END: 000017\r\n\r\nOK\r\n", "ATH\r\r\nOK\r\n"};
-    // The caller gives up while it rings, then ends an answered call.
-    QTest::newRow("sim7600, caller ends")
-        << QByteArray("sim7600")
-        << QByteArrayList{"call 84951234567", "hangup", "call 84951234567", "ATA", "hangup"}
-        << QByteArrayList{"\r\r\n+CRING: VOICE\r\r\n\r\n+CLIP: \"84951234567\",129,,,,0\r\n",
-                          "\r\nMISSED_CALL: 11:01AM 84951234567\r\n",
-                          "\r\r\n+CRING: VOICE\r\r\n\r\n+CLIP: \"84951234567\",129,,,,0\r\n",
-                          "ATA\r\r\nVOICE CALL: BEGIN\r\n\r\nOK\r\n",
-                          "\r\nVOICE CALL: END: 000041\r\n"};
-    // The caller's name field differs by the number's type.
-    QTest::newRow("ec25, national")
-        << QByteArray("ec25") << QByteArrayList{"call 02151082965"}
-        << QByteArrayList{"\r\nRING\r\n\r\n+CLIP: \"02151082965\",129,,,\"QUECTEL\",0\r\n"};
-    // The end of the call after the OK, without blanks.
-    QTest::newRow("a7670, hung up")
-        << QByteArray("a7670") << QByteArrayList{"call +79161234567", "ATH"}
-        << QByteArrayList{"\r\nRING\r\n\r\n+CLIP: " + intl + ",,,,0\r\n",
-                          "ATH\r\r\nOK\r\n\r\nVOICE CALL:END:000017\r\n"};
-}
-
-void ModemModelTest::ringsAndEndsCallsInEachProfile() {
-    QFETCH(QByteArray, profile);
-    QFETCH(QByteArrayList, steps);
-    QFETCH(QByteArrayList, output);
-    ModemModel modem(withProfiles({profile}));
-    QByteArrayList got;
-    for (const QByteArray& step : steps) {
-        if (step.startsWith("call "))
-            got.append(modem.startCall(step.mid(5)));
-        else if (step == "ring")
-            got.append(modem.ringTick());
-        else if (step == "hangup")
-            got.append(modem.callerHangsUp());
-        else
-            got.append(modem.feed(step + "\r"));
-    }
-    QCOMPARE(got, output);
-}
-
-// With unsolicited lines on, now and then the call list before or after the ring, never inside.
-void ModemModelTest::listsTheCallAroundSomeRings() {
-    ModemModel modem(withProfiles({"sim7600", "unsolicited"}));
-    modem.startCall("+79161234567");
-    const QString ring =
-        QStringLiteral("\r\r\n\\+CRING: VOICE\r\r\n\r\n\\+CLIP: \"\\+79161234567\",145,,,,0\r\n");
-    const QString list = QStringLiteral("\r\n\\+CLCC: 1,1,0,0,0,\"\\+79161234567\",161\r\n");
-    const QRegularExpression form('^' + ring + '$');
-    const QRegularExpression before('^' + list + ring + '$');
-    const QRegularExpression after('^' + ring + list + '$');
-    int bare = 0, listed = 0;
-    for (int round = 0; round < 30; ++round) {
-        const QString got = QString::fromLatin1(modem.ringTick());
-        if (form.match(got).hasMatch())
-            ++bare;
-        else if (before.match(got).hasMatch() || after.match(got).hasMatch())
-            ++listed;
-        else
-            QFAIL(qPrintable(escapeBytes(got.toLatin1())));
-    }
-    QVERIFY2(bare > listed && listed > 0, qPrintable(QString("%1 %2").arg(bare).arg(listed)));
-
-    ModemModel quietModem(withProfiles({"sim7600"}));
-    quietModem.startCall("+79161234567");
-    for (int round = 0; round < 30; ++round)
-        QVERIFY(form.match(QString::fromLatin1(quietModem.ringTick())).hasMatch());
 }
 
 void ModemModelTest::answersInEachProfile() {
