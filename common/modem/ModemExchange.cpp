@@ -125,7 +125,6 @@ void ModemExchange::onCharactersReceived(qint64 count) {
     if (received.isEmpty())
         return;
     buffer_ += received;
-    receivedCount_ += received.size();
     lastReceivedMs_ = pump_.nowMs();
     view_.monitorEntry(buffer_);
     if (!shutDown_)

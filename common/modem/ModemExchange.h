@@ -9,13 +9,13 @@
 
 namespace tirvon::modem {
 
-// How the last exchange ended, for the station's status panel.
 // What a reply may hold, which decides where it ends.
 enum class ReplyKind {
     Own,     // only the modem's own words: ends at its first final result
     Listing, // message texts from anybody: ends at its last final result once settled
 };
 
+// How the last exchange ended, for the station's status panel.
 enum class ExchangeOutcome {
     Completed, // the reply ended with "OK"
     Failed,    // the reply ended with an error result
@@ -83,8 +83,6 @@ public:
     // incoming call that the text ends with is handed over, unless an exchange
     // waits for its reply.
     void onLineQuiet();
-    // Every byte received since start, NUL bytes left out.
-    qint64 receivedCount() const { return receivedCount_; }
 
     // Start-up: empty buffer, both flags clear.
     void reset();
@@ -117,7 +115,6 @@ private:
     QTimer quiet_;
     QByteArray buffer_;
     qint64 lastReceivedMs_ = 0;
-    qint64 receivedCount_ = 0;
     bool busy_ = false;
     bool smsWork_ = false;
     bool shutDown_ = false;
