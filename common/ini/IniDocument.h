@@ -38,6 +38,17 @@ public:
     static QByteArray sectionName(const QByteArray& name);
     static QByteArray keyName(const QByteArray& name);
 
+    // A number for what the keys of this name hold: it changes whenever a value
+    // of such a key, in any section, or the set of sections that hold keys may
+    // have changed. Stamps are unique in the process, so two documents with the
+    // same stamp for a name (one a copy of the other, changed since only in
+    // other keys) hold the same values under it, in the same sections: a table
+    // made over the whole document for that key holds while the stamp does.
+    quint64 keyStamp(const QByteArray& key) const;
+    // The same for what one section holds: it changes whenever a value in the
+    // section may have changed, or the section came or went.
+    quint64 sectionStamp(const QByteArray& section) const;
+
 private:
     enum class Kind { Blank, Other, Section, Key };
     struct Line {
@@ -47,17 +58,26 @@ private:
     };
     struct Section {
         qsizetype header = 0;
-        qsizetype end = 0;       // one past its last line
-        qsizetype lastText = -1; // its last line that is not blank, -1 when none
-        QHash<QByteArray, qsizetype> keys;
+        qsizetype end = 0;                 // one past its last line
+        qsizetype lastText = -1;           // its last line that is not blank, -1 when none
+        QHash<QByteArray, qsizetype> keys; // lines counted from the header
     };
 
     static Line classify(QByteArray text);
     void reindex();
+    // Every key and the set of sections count as changed.
+    void restamp();
     const Section* find(const QByteArray& section) const;
 
     std::vector<Line> lines_;
     QHash<QByteArray, Section> sections_;
+    // The stamps: of the parse or of the last change of the whole document, of
+    // the last change of the sections that hold keys, and of the keys and the
+    // sections changed since the whole document was (lower-case names).
+    quint64 baseStamp_ = 0;
+    quint64 sectionsStamp_ = 0;
+    QHash<QByteArray, quint64> keyStamps_;
+    QHash<QByteArray, quint64> sectionStamps_;
 };
 
 } // namespace tirvon::ini

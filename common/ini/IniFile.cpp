@@ -314,8 +314,10 @@ void WriteBatch::commit() {
         throw *failure;
 }
 
+IniFile::IniFile(QString path) : path_(std::move(path)), nativePath_(QFile::encodeName(path_)) {}
+
 std::shared_ptr<const IniDocument> IniFile::snapshot() const {
-    auto onDisk = ParseCache::instance().load(QFile::encodeName(path_));
+    auto onDisk = ParseCache::instance().load(nativePath_);
     PendingWrites* pending = pendingWrites(path_, false);
     if (!pending)
         return onDisk;

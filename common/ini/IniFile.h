@@ -31,7 +31,7 @@ public:
 // and a crash or a full disk never leaves a truncated file.
 class IniFile {
 public:
-    explicit IniFile(QString path) : path_(std::move(path)) {}
+    explicit IniFile(QString path);
 
     const QString& path() const { return path_; }
 
@@ -62,6 +62,7 @@ public:
 
 private:
     QString path_;
+    QByteArray nativePath_; // as the file system takes it, for the reads
 };
 
 // The writes of one burst (the handling of one listing of the modem) made as

@@ -10,7 +10,6 @@
 namespace tirvon::station {
 
 namespace {
-constexpr int ObjectNameRole = Qt::UserRole + 2;
 
 QByteArray firstLine(const QByteArray& text) {
     qsizetype end = 0;
@@ -20,8 +19,26 @@ QByteArray firstLine(const QByteArray& text) {
 }
 } // namespace
 
+TreeObjectRows::TreeObjectRows(QTreeWidget& list) : list_(list) {
+    QAbstractItemModel* model = list_.model();
+    const auto drop = [this] {
+        rows_.reset();
+    };
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, &watcher_, drop);
+    QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, &watcher_, drop);
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, &watcher_, drop);
+    QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, &watcher_, drop);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, &watcher_, drop);
+    // The rows' own changes (texts, icons) keep the table.
+    QObject::connect(model, &QAbstractItemModel::dataChanged, &watcher_,
+                     [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                         if (roles.isEmpty() || roles.contains(NameRole))
+                             rows_.reset();
+                     });
+}
+
 QByteArray TreeObjectRows::objectName(const QTreeWidgetItem& row) {
-    return row.data(0, ObjectNameRole).toByteArray();
+    return row.data(0, NameRole).toByteArray();
 }
 
 void TreeObjectRows::clearRows() {
@@ -30,7 +47,7 @@ void TreeObjectRows::clearRows() {
 
 void TreeObjectRows::addRow(const QByteArray& object, StateIcon icon) {
     auto* item = new QTreeWidgetItem(&list_, {text::toUnicode(object), QString()});
-    item->setData(0, ObjectNameRole, object);
+    item->setData(0, NameRole, object);
     item->setIcon(0, stateIcon(icon));
     item->setData(0, StateIconRole, int(icon));
 }
@@ -40,13 +57,14 @@ int TreeObjectRows::rowCount() const {
 }
 
 QList<QTreeWidgetItem*> TreeObjectRows::rowsOf(const QByteArray& object) const {
-    QList<QTreeWidgetItem*> rows;
-    for (int i = 0; i < list_.topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = list_.topLevelItem(i);
-        if (objectName(*row) == object)
-            rows.append(row);
+    if (!rows_) {
+        rows_.emplace();
+        for (int i = 0; i < list_.topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = list_.topLevelItem(i);
+            (*rows_)[objectName(*row)].append(row);
+        }
     }
-    return rows;
+    return rows_->value(object);
 }
 
 void TreeObjectRows::setRowText(const QByteArray& object, const QString& cell) {

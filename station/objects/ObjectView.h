@@ -5,7 +5,10 @@
 #include "objects/ObjectRows.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
+#include <QObject>
+#include <optional>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -28,9 +31,14 @@ public:
 
 // The object rows in a tree widget: the name in column 0 (its bytes under a
 // role of their own), the last event in column 1.
+//
+// Every event changes the rows of its object, so the rows of each name are kept
+// in a table, made by one pass over the list when first needed; it is dropped
+// whenever rows come, go or are reordered, or a row's name changes, by whatever
+// hand.
 class TreeObjectRows : public ObjectRowsView {
 public:
-    explicit TreeObjectRows(QTreeWidget& list) : list_(list) {}
+    explicit TreeObjectRows(QTreeWidget& list);
 
     void clearRows() override;
     void addRow(const QByteArray& object, StateIcon icon) override;
@@ -40,11 +48,16 @@ public:
 
     // The object name of a row.
     static QByteArray objectName(const QTreeWidgetItem& row);
+    // Item data role of a row that holds the bytes of its object name.
+    static constexpr int NameRole = Qt::UserRole + 2;
 
 private:
     QList<QTreeWidgetItem*> rowsOf(const QByteArray& object) const;
 
     QTreeWidget& list_;
+    // The connections to the list's model end with this object.
+    QObject watcher_;
+    mutable std::optional<QHash<QByteArray, QList<QTreeWidgetItem*>>> rows_;
 };
 
 // The control panel as the object view sees it.
