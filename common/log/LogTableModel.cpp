@@ -2,7 +2,36 @@
 #include "log/LogTable.h"
 #include "text/Cp1251.h"
 
+#include <QPointer>
+#include <utility>
+
 namespace tirvon::log {
+
+namespace {
+
+// The open bursts of this thread and the models whose rows wait for their end,
+// in the order of their first append.
+struct OpenBursts {
+    int depth = 0;
+    QList<QPointer<LogTableModel>> waiting;
+};
+
+thread_local OpenBursts bursts;
+
+} // namespace
+
+RowBurst::RowBurst() {
+    ++bursts.depth;
+}
+
+RowBurst::~RowBurst() {
+    if (--bursts.depth > 0)
+        return;
+    for (const QPointer<LogTableModel>& model : std::exchange(bursts.waiting, {})) {
+        if (model)
+            model->recordsAppended();
+    }
+}
 
 LogTableModel::LogTableModel(QObject* parent)
     : LogTableModel({{LogField::Date, QStringLiteral("Дата"), 80},
@@ -44,6 +73,11 @@ void LogTableModel::setBankTitle(const QString& title) {
 void LogTableModel::recordsAppended() {
     if (records_)
         return; // a choice of records stays as it was made
+    if (bursts.depth > 0) {
+        if (!bursts.waiting.contains(this))
+            bursts.waiting.append(this);
+        return;
+    }
     const int count = table_ ? table_->recordCount() : 0;
     if (count > rows_) {
         beginInsertRows(QModelIndex(), rows_, count - 1);

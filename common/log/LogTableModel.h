@@ -13,6 +13,20 @@ namespace tirvon::log {
 
 class LogTable;
 
+// While a RowBurst is open on this thread, the models keep their calls of
+// recordsAppended(): the records appended meanwhile become rows in one
+// insertion per model when the outermost burst closes. A view that follows
+// the end of the log then lays out its rows once for a burst of appends (the
+// records of one listing) instead of once for each record. Meanwhile the
+// models show the rows they had.
+class RowBurst {
+public:
+    RowBurst();
+    ~RowBurst();
+    RowBurst(const RowBurst&) = delete;
+    RowBurst& operator=(const RowBurst&) = delete;
+};
+
 // A column of a grid on a log table: the field, its title (empty: the object
 // word) and its width in pixels (0: the rest of the grid).
 struct LogColumn {
@@ -42,7 +56,8 @@ public:
     void setTable(const LogTable* table, std::vector<int> records);
     const LogTable* table() const { return table_; }
     void setBankTitle(const QString& title);
-    // Call after appending to the table: the new records become rows.
+    // Call after appending to the table: the new records become rows, at once
+    // or when the open RowBurst closes.
     void recordsAppended();
 
     int columnWidth(int column) const;

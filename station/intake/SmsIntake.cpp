@@ -2,6 +2,7 @@
 
 #include "config/Schema.h"
 #include "failure/OperationFailure.h"
+#include "log/LogTableModel.h"
 #include "modem/ReplyLines.h"
 #include "objects/ObjectRegistry.h"
 #include "report/ReportInterpreter.h"
@@ -43,6 +44,9 @@ void SmsIntake::cmgl(const QByteArray& received) {
                 ini::WriteBatch writes;
                 listed = true;
                 try {
+                    // No event is handled meanwhile: the log grid learns of
+                    // the listing's records at once.
+                    const log::RowBurst rows;
                     handleEntries(listing, handled, unreadable);
                 } catch (const OperationFailure& e) {
                     failure = e.message();

@@ -89,6 +89,47 @@ private slots:
         QCOMPARE(inserted.count(), 1);
     }
 
+    // Appends inside bursts (nested: only the outermost counts) become rows in
+    // one insertion per model when the burst ends; a model gone meanwhile is
+    // left out, one whose table was replaced counts the new table.
+    void appendsOfABurstBecomeRowsOnceItEnds() {
+        const auto table = tableWith({tricky()[0]});
+        const auto other = tableWith({tricky()[0], tricky()[1]});
+        const auto replaced = tableWith({tricky()[0]});
+        LogTableModel model, otherModel;
+        auto gone = std::make_unique<LogTableModel>();
+        model.setTable(table.get());
+        otherModel.setTable(replaced.get());
+        gone->setTable(table.get());
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy otherInserted(&otherModel, &QAbstractItemModel::rowsInserted);
+        {
+            const RowBurst outer;
+            for (int i = 1; i <= 2; ++i) {
+                const RowBurst inner;
+                table->append(tricky()[i]);
+                model.recordsAppended();
+                gone->recordsAppended();
+            }
+            replaced->append(tricky()[1]);
+            otherModel.recordsAppended();
+            otherModel.setTable(other.get()); // two rows: what the burst's end finds
+            gone.reset();
+            QCOMPARE(inserted.count(), 0);
+            QCOMPARE(model.rowCount(), 1);
+        }
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted[0][1].toInt(), 1);
+        QCOMPARE(inserted[0][2].toInt(), 2);
+        QCOMPARE(row(model, 2), shown(tricky()[2]));
+        QCOMPARE(otherInserted.count(), 0);
+        QCOMPARE(otherModel.rowCount(), 2);
+        // Outside a burst an append shows at once again.
+        table->append(tricky()[3]);
+        model.recordsAppended();
+        QCOMPARE(inserted.count(), 2);
+    }
+
     void detachingEmptiesTheModel() {
         const auto table = tableWith(tricky());
         LogTableModel model;
