@@ -7,6 +7,7 @@
 // modem on a pseudo-terminal, paced at 19200 baud: the real windows, serial
 // link and event loop, every wait waited for; the tick of the listing (its
 // exchange, its handling, the 30 deletions) is timed by the wall clock.
+//   intake_bench [memory | gsm-sim]   (default both)
 #include "AnsweringModem.h"
 #include "BenchSupport.h"
 #include "RecordingPlayer.h"
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -259,6 +261,13 @@ private:
     QProcess process_;
 };
 
+// Processor time of this process (the station; gsm-sim runs in its own), in ms.
+double processorMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 qint64 fileSize(const QString& path) {
     return QFileInfo(path).size();
 }
@@ -289,8 +298,9 @@ bool measureAgainstSimulatedModem() {
     logIn(windows, program.aliasStore());
 
     constexpr int Rounds = 5;
-    QList<double> walls, wires, ratios, listingParts, handlingParts, deletionParts;
+    QList<double> walls, wires, ratios, listingParts, handlingParts, deletionParts, processor;
     qint64 stationBytes = 0, modemBytes = 0;
+    qsizetype reads = 0;
     for (int round = 0; round < Rounds; ++round) {
         for (int n = 1; n <= Messages; ++n) {
             const QByteArray answer = modem.control(
@@ -305,11 +315,15 @@ bool measureAgainstSimulatedModem() {
         const qint64 sentBefore = fileSize(received);
         const qint64 readBefore = link->readBytes;
         const qsizetype writesBefore = link->writes.size();
+        const qsizetype readsBefore = link->reads.size();
+        const double processorBefore = processorMs();
         const qint64 start = link->clock.nsecsElapsed();
         form1.Timer1Timer(); // tick 5: the listing, its handling, the deletions
         const qint64 end = link->clock.nsecsElapsed();
+        processor.append(processorMs() - processorBefore);
         stationBytes = fileSize(received) - sentBefore;
         modemBytes = link->readBytes - readBefore;
+        reads = link->reads.size() - readsBefore;
         const double wall = (end - start) / 1e6;
         const double wire = (stationBytes + modemBytes) * BitsPerByte * 1000 / BaudRate;
         walls.append(wall);
@@ -357,6 +371,9 @@ bool measureAgainstSimulatedModem() {
     const double modemWire = modemBytes * BitsPerByte * 1000 / BaudRate;
     std::printf("  the modem's bytes alone take %.0f ms on the wire: %.2f× that\n", modemWire,
                 median(walls) / modemWire);
+    std::printf("  the station's processor time in the tick (median): %.0f ms; the modem's bytes "
+                "came in %lld notifications of received characters\n",
+                median(processor), qint64(reads));
     return true;
 }
 
@@ -364,6 +381,11 @@ bool measureAgainstSimulatedModem() {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    measureInMemory();
+    // "memory" or "gsm-sim" runs that part alone (under a profiler, say).
+    const QString part = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (part != QStringLiteral("gsm-sim"))
+        measureInMemory();
+    if (part == QStringLiteral("memory"))
+        return 0;
     return measureAgainstSimulatedModem() ? 0 : 1;
 }
