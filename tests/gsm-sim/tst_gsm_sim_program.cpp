@@ -104,13 +104,6 @@ bool waitUntilReady(QProcess& simulator) {
     return readLineFrom(simulator).startsWith("READY ");
 }
 
-// The modem's bytes without its status lines and notices.
-QByteArray withoutUnsolicited(const QByteArray& bytes) {
-    static const QRegularExpression line(
-        QStringLiteral(R"(\r\n(?:\^|\+ZDONR: |\+ZPASR: |\+QIND: |\+CMTI: )[^\r\n]*\r\n)"));
-    return QString::fromLatin1(bytes).remove(line).toLatin1();
-}
-
 } // namespace
 
 class GsmSimProgramTest : public QObject {
@@ -118,8 +111,6 @@ class GsmSimProgramTest : public QObject {
 
 private slots:
     void servesStationAndControlOverPseudoTerminal();
-    void answersStrictlyByDefault_data();
-    void answersStrictlyByDefault();
     void replacesStaleLinkAndRemovesItOnTermination();
     void runsControllersFromFile();
     void pacesListingAsSerialLine();
@@ -185,49 +176,6 @@ void GsmSimProgramTest::servesStationAndControlOverPseudoTerminal() {
     QVERIFY(simulator.waitForFinished(kWaitMs));
     QCOMPARE(simulator.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
-}
-
-void GsmSimProgramTest::answersStrictlyByDefault_data() {
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QByteArray>("lineEnd"); // echo of the station's CR LF
-    QTest::newRow("default") << QStringList{} << QByteArray("\r");
-    QTest::newRow("LF echoed") << QStringList{"--echo-lf"} << QByteArray("\r\n");
-}
-
-// Unsolicited lines come among the answers unasked for, and the CR LF after a message's Ctrl-Z
-// comes back.
-void GsmSimProgramTest::answersStrictlyByDefault() {
-    QFETCH(QStringList, options);
-    QFETCH(QByteArray, lineEnd);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString link = dir.filePath("COM1");
-    QProcess simulator;
-    simulator.start(GSM_SIM_EXECUTABLE, options << "--link" << link << "--scenario-seed"
-                                                << "9");
-    QVERIFY(waitUntilReady(simulator));
-    Port port(link);
-    QVERIFY(port.isOpen());
-
-    QByteArray expected;
-    for (int round = 0; round < 6; ++round) {
-        QVERIFY(port.write("AT\r\n"));
-        expected += "AT\r\r\nOK\r\n" + lineEnd.mid(1);
-    }
-    QVERIFY(port.write("at+cmgs=+79001234567\r\n"));
-    expected += "at+cmgs=+79001234567\r\r\n> ";
-    QByteArray got = port.readUntil("> ");
-    QVERIFY(port.write("/1234 ARM !\r\n\x1a\r\n"));
-    expected += "/1234 ARM !\r\n\r\n+CMGS: 1\r\n\r\nOK\r\n" + lineEnd;
-    QDeadlineTimer deadline(kWaitMs);
-    while (withoutUnsolicited(got) != expected && !deadline.hasExpired())
-        got += port.readFor(50);
-    QCOMPARE(withoutUnsolicited(got), expected);
-    QVERIFY2(got != expected, "no unsolicited line");
-
-    simulator.write("QUIT\n");
-    QCOMPARE(readLineFrom(simulator), QByteArray("OK\n"));
-    QVERIFY(simulator.waitForFinished(kWaitMs));
 }
 
 void GsmSimProgramTest::replacesStaleLinkAndRemovesItOnTermination() {

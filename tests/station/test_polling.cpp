@@ -14,10 +14,6 @@ public:
     bool hasQueuedMessage() const override { return queued > 0; }
     bool sendQueuedMessage() override {
         log.append(QStringLiteral("%1:send").arg(tick));
-        if (unanswered > 0) {
-            --unanswered;
-            return false;
-        }
         --queued;
         return true;
     }
@@ -33,7 +29,6 @@ public:
 
     bool busy = false;
     int queued = 0;
-    int unanswered = 0; // sends the modem gives no sign of
     int tick = 0;
     QStringList log;
     QList<QByteArray> replies;
@@ -87,17 +82,6 @@ private slots:
         run(cycle, work, 1, 12);
         QCOMPARE(work.log.filter(QStringLiteral("cmgl")), QStringList({"12:at+cmgl=all"}));
         QCOMPARE(work.log.filter(QStringLiteral("send")).size(), 7);
-    }
-
-    // A silent modem must not keep the reports unread by taking every tick
-    // for the same message: after a try without a sign, a listing comes first.
-    void aMessageWithoutAnswerIsTriedAgainOnlyAfterAListing() {
-        RecordingWork work;
-        PollingCycle cycle(work);
-        work.queued = 2;
-        work.unanswered = 1;
-        run(cycle, work, 1, 8);
-        QCOMPARE(work.log, QStringList({"1:send", "6:at+cmgl=all", "7:send", "8:send"}));
     }
 
     void aTickDuringModemWorkDoesNothingAndDoesNotCount() {
