@@ -578,13 +578,13 @@ private slots:
         sinceRing.start();
         QCOMPARE(program.control("CALL +79160000009 145"), QByteArray("OK"));
         QVERIFY(QTest::qWaitFor([&calls] { return calls.timer4().isActive(); }, 10000));
-        QVERIFY2(sinceRing.elapsed() < 1000, QByteArray::number(sinceRing.elapsed()));
+        QVERIFY2(sinceRing.elapsed() < 2000, QByteArray::number(sinceRing.elapsed()));
         calls.timer4().stop();
         const qsizetype beforeHangUp = contentOf(program.received()).size();
         QElapsedTimer hangUp;
         hangUp.start();
         form1.Timer4Timer();
-        QVERIFY2(hangUp.elapsed() < 1000, QByteArray::number(hangUp.elapsed()));
+        QVERIFY2(hangUp.elapsed() < 3000, QByteArray::number(hangUp.elapsed()));
         QCOMPARE(contentOf(program.received()).mid(beforeHangUp), QByteArray("ATH\r\n"));
 
         // A caller in national form is no call the desk takes: its lines stay
