@@ -3,6 +3,7 @@
 #include "windows/TForm8.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 
 namespace tirvon::station {
 
@@ -82,7 +83,22 @@ void TForm5::Button1Click() {
         ui_.DBGrid1->setColumnWidth(i, grid.columnWidth(i));
 }
 
-void TForm5::Button2Click() {}
+void TForm5::Button2Click() {
+    if (!reports_ || !printout_ || !prompt_)
+        return;
+    if (!reports_->copy() || reports_->marked().empty()) {
+        prompt_->inform(NothingToPrint);
+        return;
+    }
+    // The period line takes the two date fields as they stand, also for the
+    // whole period.
+    ReportHeading heading;
+    heading.periodLine = QStringLiteral("Отчет за период c ") + ui_.DateEdit1->text() +
+                         QStringLiteral(" по ") + ui_.DateEdit2->text();
+    heading.madeAt = QDateTime::currentDateTime();
+    printout_->preview(heading, *reports_->copy(), reports_->marked(), reports_->stateMark(),
+                       *prompt_, this);
+}
 
 void TForm5::showEvent(QShowEvent* event) {
     FormShow();

@@ -25,7 +25,11 @@ public:
     ReportRequest request() const;
     void FormShow();
     void Button1Click();
+    // "Печать": the report of the marked records in the preview, from which the
+    // operator prints it or saves it as a PDF file.
     void Button2Click();
+    static inline const QString NothingToPrint =
+        QStringLiteral("В отчет не отобрано ни одной записи: сначала сформируйте отчет.");
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -76,7 +76,10 @@ void TForm8::preview(const ReportHeading& heading, const log::LogTable& copy,
     QPrinter printer(QPrinter::HighResolution);
     setUpReportPage(printer);
     const auto dialog = makePreview(printer, heading, copy, rows, mark, prompt, parent);
-    dialog->exec();
+    if (modalRunner_)
+        modalRunner_(*dialog);
+    else
+        dialog->exec();
 }
 
 } // namespace tirvon::station

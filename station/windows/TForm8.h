@@ -5,8 +5,10 @@
 #include "ui_TForm8.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
+class QDialog;
 class QPrinter;
 class QPrintPreviewDialog;
 
@@ -24,6 +26,10 @@ public:
     void setObjectWord(const QString& word);
     QString objectWord() const;
 
+    // How the preview is shown: modally by default; a test looks at it instead.
+    using ModalRunner = std::function<void(QDialog&)>;
+    void setModalRunner(ModalRunner runner) { modalRunner_ = std::move(runner); }
+
     // The report of the records rows of copy in a modal preview at 80 %. The
     // column title is this window's object word, whatever heading says.
     void preview(const ReportHeading& heading, const log::LogTable& copy,
@@ -38,6 +44,7 @@ public:
 
 private:
     Ui::TForm8 ui_;
+    ModalRunner modalRunner_;
 };
 
 } // namespace tirvon::station

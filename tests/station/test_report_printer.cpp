@@ -1,6 +1,7 @@
 // The printed report read back from its PDF: what it says on which page, what
 // becomes of text too long for its column, of records that cannot be read and
 // of files that cannot be written, and the report window's save to PDF.
+#include "PdfText.h"
 #include "ScriptedPrompt.h"
 #include "log/LogTable.h"
 #include "reports/ReportPrinter.h"
@@ -54,19 +55,6 @@ struct Copy {
 
 ReportHeading heading() {
     return {period, objectWord, madeAt};
-}
-
-// The text of each page of a PDF, laid out as printed.
-QStringList pdfPages(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"),
-                                          QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
 }
 
 // The state mark printed on the line of the row whose TIMEO is timeo.

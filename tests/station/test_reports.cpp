@@ -1,6 +1,7 @@
 // The reports work area on statistics copies of its own: what it counts, what
 // it marks in the copy and shows, and what it refuses.
 #include "LogRecords.h"
+#include "PdfText.h"
 #include "ScriptedPrompt.h"
 #include "log/LogTable.h"
 #include "log/MarkingPass.h"
@@ -9,6 +10,8 @@
 #include "windows/TForm5.h"
 #include "windows/TForm8.h"
 
+#include <QAction>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +247,39 @@ private slots:
         QCOMPARE(reports.grid().rowCount(), 0);
         QVERIFY(reports.marked().empty());
         QVERIFY(!reports.copy());
+    }
+
+    // "Печать" shows the marked records in the preview, from which the
+    // operator prints or saves them; before a build there is nothing to print.
+    void printShowsTheBuiltReportInThePreview() {
+        ScriptedPrompt prompt;
+        ini::IniFile ini(iniWith({}));
+        Reports reports(ini, prompt);
+        reports.setCopyPath(copyWith(sampleCopy));
+        TForm5 window;
+        TForm8 printout;
+        window.attach(reports, printout, prompt);
+        int previews = 0;
+        printout.setModalRunner([&](QDialog& preview) {
+            ++previews;
+            prompt.pickedFile = dir_.filePath(QStringLiteral("report.pdf"));
+            preview.findChild<QAction*>(QStringLiteral("savePdfAction"))->trigger();
+        });
+        window.ui().Button2->click();
+        QCOMPARE(prompt.messages, QStringList{TForm5::NothingToPrint});
+        QCOMPARE(previews, 0);
+
+        window.FormShow();
+        window.ui().CheckBox1->setChecked(true); // alarms, the whole period, every object
+        window.ui().Button1->click();
+        window.ui().Button2->click();
+        QCOMPARE(previews, 1);
+        const QString page = pdfPages(prompt.pickedFile).value(0);
+        QVERIFY(page.contains(QStringLiteral("Отчет за период c ") + window.ui().DateEdit1->text() +
+                              QStringLiteral(" по ")));
+        QCOMPARE(page.count(QStringLiteral("Тревога!!! Дверь ON")), 3);
+        QCOMPARE(page.count(QStringLiteral("Тревога!!! Удар ON")), 1);
+        QVERIFY(page.contains(QStringLiteral("В отчет выведено строк - 5")));
     }
 
     void theObjectFilterListsEachObjectOnceEveryTimeItIsShown() {
