@@ -31,6 +31,10 @@ struct TestPointEntry {
 };
 // "TTIME " + the four points + " !", or "TTIME OFF !" when every day kind is 0.
 QByteArray testPointBody(const std::array<TestPointEntry, 4>& points);
+// A test point's time as the panel's field gives it, "hh:mm" with any digit
+// left blank: hours 00..23 and minutes 00..59 of the digits there are. A
+// controller given "99:99" never sends its test report.
+bool isTestPointTime(const QByteArray& time);
 
 inline constexpr char ArmBody[] = "ARM !";
 inline constexpr char DisarmBody[] = "DISARM !";

@@ -56,6 +56,17 @@ std::optional<PanelCommands::Command> PanelCommands::compose(int tag, const QByt
     case 504:
         return Command{TestPointsOffBody, description::testPointsOff()};
     case 505: {
+        if (!panel.testPointsInactive()) {
+            const auto points = panel.testPointEntries();
+            for (size_t n = 0; n < points.size(); ++n) {
+                if (!isTestPointTime(points[n].time)) {
+                    prompt_.inform(QStringLiteral("Неверное время в точке %1: часы от 00 до 23, "
+                                                  "минуты от 00 до 59.")
+                                       .arg(n + 1));
+                    return std::nullopt;
+                }
+            }
+        }
         file_.writeString(section, config::key::TNOTTEST, panel.testTolerance());
         file_.writeString(section, config::key::TALARM, panel.alarmWithoutTest() ? "-1" : "0");
         const QByteArray body = panel.testPointsInactive()

@@ -58,6 +58,27 @@ private slots:
                  QByteArray("TTIME -1.08:00 0.00:00 0.00:00 0.00:00 !"));
     }
 
+    // Times as the panel's field gives them, blanks for digits left out.
+    void testPointTimesInRange_data() {
+        QTest::addColumn<QByteArray>("time");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("morning") << QByteArray("08:00") << true;
+        QTest::newRow("last minute") << QByteArray("23:59") << true;
+        QTest::newRow("hour blank") << QByteArray(" 8:30") << true;
+        QTest::newRow("all blank") << QByteArray("  :  ") << true;
+        QTest::newRow("hour 24") << QByteArray("24:00") << false;
+        QTest::newRow("minute 60") << QByteArray("12:60") << false;
+        QTest::newRow("nines") << QByteArray("99:99") << false;
+        QTest::newRow("letter") << QByteArray("1a:00") << false;
+        QTest::newRow("no colon") << QByteArray("08.00") << false;
+        QTest::newRow("short") << QByteArray("8:00") << false;
+    }
+    void testPointTimesInRange() {
+        QFETCH(QByteArray, time);
+        QFETCH(bool, valid);
+        QCOMPARE(commands::isTestPointTime(time), valid);
+    }
+
     void descriptionsOfThePanelsCommands() {
         QCOMPARE(description::arm(), cp("Поставить объект на охрану"));
         QCOMPARE(description::voiceConnection(), cp("Запрос на голосового соединение"));

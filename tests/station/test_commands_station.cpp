@@ -234,6 +234,30 @@ private slots:
                  "< " + text::cp("Установка точек выдачи тестового сообщения"));
     }
 
+    // The tolerance keeps both digits through the panel; a time out of range
+    // names its point, and nothing is sent or stored.
+    void thePanelStoresWhatItShowsAndRefusesTimesOutOfRange() {
+        Panel p;
+        ini::IniFile file(p.dir.filePath(QStringLiteral("Vave_vev.ini")));
+        for (const QByteArray tolerance : {"05", "10"}) {
+            file.writeString("Bank1", "TNOTTEST", tolerance);
+            p.load("ATM");
+            QCOMPARE(p.form2().ui().MaskEdit5->text(), QString::fromLatin1(tolerance));
+            p.form2().ui().SpeedButton5->click();
+            QCOMPARE(file.readString("Bank1", "TNOTTEST", ""), tolerance);
+        }
+        const int queued = p.form1->outgoingQueue().size();
+        file.writeString("Bank1", "TNOTTEST", "07");
+        p.load("ATM");
+        p.form2().ui().ComboBox3->setCurrentIndex(1);
+        p.form2().ui().MaskEdit3->setText(QStringLiteral("99:99"));
+        p.form2().ui().SpeedButton5->click();
+        QCOMPARE(p.prompt.messages.last(),
+                 QStringLiteral("Неверное время в точке 3: часы от 00 до 23, минуты от 00 до 59."));
+        QCOMPARE(p.form1->outgoingQueue().size(), queued);
+        QCOMPARE(file.readString("Bank1", "TNOTTEST", ""), QByteArray("07"));
+    }
+
     void thePopUpsSensorQueryWithoutPolledSignalsRefusesWhileThePanelIsHidden() {
         Panel p;
         p.ui().ListView1->setCurrentItem(p.ui().ListView1->topLevelItem(3));
