@@ -38,6 +38,10 @@ QByteArray objectName(const ini::IniDocument& doc, const QByteArray& section) {
     return read(doc, section, key::Name);
 }
 
+QByteArray objectPhone(const ini::IniDocument& doc, const QByteArray& section) {
+    return read(doc, section, key::Phone);
+}
+
 std::optional<int> findObjectByName(const ini::IniDocument& doc, const QByteArray& name) {
     for (int n = FirstObject; n <= LastObject; ++n) {
         const QByteArray& section = objectSection(n);
@@ -58,7 +62,7 @@ std::optional<int> firstFreeObject(const ini::IniDocument& doc) {
 ObjectConfig loadObject(const ini::IniDocument& doc, const QByteArray& section) {
     ObjectConfig o;
     o.name = objectName(doc, section);
-    o.phone = read(doc, section, key::Phone);
+    o.phone = objectPhone(doc, section);
     o.phoneSec = read(doc, section, key::PhoneSec);
     o.address = read(doc, section, key::Addres);
     o.password = read(doc, section, key::Pass);

@@ -41,6 +41,9 @@ QByteArray objectWord(const ini::IniDocument& doc);
 // Name of an object section, with the configurator's default "Без имени".
 QByteArray objectName(const ini::IniDocument& doc, const QByteArray& section);
 
+// Telephone number of an object section, with the configurator's default "7".
+QByteArray objectPhone(const ini::IniDocument& doc, const QByteArray& section);
+
 // The first of Bank1..Bank99 whose name equals the given one exactly.
 std::optional<int> findObjectByName(const ini::IniDocument& doc, const QByteArray& name);
 

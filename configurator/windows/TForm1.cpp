@@ -4,6 +4,7 @@
 
 #include "config/ConfiguratorDefaults.h"
 #include "failure/OperationFailure.h"
+#include "objects/ObjectFields.h"
 #include "settings/SettingsPanelBase.h"
 #include "text/Cp1251.h"
 
@@ -239,9 +240,24 @@ ObjectConfig TForm1::objectFromFields() const {
     return o;
 }
 
+std::optional<QString> TForm1::saveRefusalOf(const QByteArray& name,
+                                             const ObjectConfig& object) const {
+    const auto doc = file_.snapshot();
+    const std::optional<int> n = config::findObjectByName(*doc, name);
+    if (!n)
+        return std::nullopt; // nothing is saved
+    return saveRefusal(*doc, config::objectSection(*n), object,
+                       {ui_.Label5->text().trimmed(), ui_.PhoneLabel->text().trimmed()});
+}
+
 void TForm1::Button2Click() {
     const QByteArray name = selectorText();
     const ObjectConfig object = objectFromFields();
+    // A refused object writes nothing and keeps the fields as typed.
+    if (const std::optional<QString> refusal = saveRefusalOf(name, object)) {
+        prompt_.inform(*refusal);
+        return;
+    }
     if (!search_sect(name).isEmpty()) {
         // One replace of the file: a station reading meanwhile sees the old
         // section or the new one, never none.

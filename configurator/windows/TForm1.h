@@ -75,6 +75,9 @@ private:
     QByteArray selectorText() const;
     QByteArray objectWord() const;
     config::ObjectConfig objectFromFields() const;
+    // Why the object of the fields may not be saved over the selected one.
+    std::optional<QString> saveRefusalOf(const QByteArray& name,
+                                         const config::ObjectConfig& object) const;
     void showObjectFields(const config::ObjectConfig& object);
     void showTestFields(const config::ObjectConfig& object);
     void chooseObject(const ini::IniDocument& doc);

@@ -90,7 +90,7 @@ private slots:
 
     void aRenamingSaveKeepsSectionRulesAndTheStationsLatestStates() {
         Configurator c{QByteArray(TwoRules) +
-                       "lIN1=CLOSE\r\nTNEWTEST=09:00:00\r\n[Bank2]\r\nName=B\r\n"};
+                       "lIN1=CLOSE\r\nTNEWTEST=09:00:00\r\n[Bank2]\r\nName=B\r\nPhone=2\r\n"};
         QCOMPARE(c.ui().ComboBox1->currentText(), QStringLiteral("A"));
         QCOMPARE(c.ui().ListBox1->count(), 3);
         // The station writes a report's state while the object is open.
@@ -113,6 +113,22 @@ private slots:
         QCOMPARE(doc->value("Bank1", "lTTIME"), QByteArray("0.00:00 1.08:30 0.00:00 0.00:00"));
         QCOMPARE(c.ui().ComboBox1->currentText(), QStringLiteral("Банкомат"));
         QCOMPARE(c.ui().ComboBox1->itemText(0), QStringLiteral("Банкомат"));
+    }
+
+    void aRefusedSaveNamesTheFieldAndWritesNothing() {
+        const QByteArray two = "[Bank1]\r\nName=A\r\nPhone=7001\r\n[Bank2]\r\nName=B\r\n";
+        Configurator c{two};
+        c.ui().Edit5->setText(QStringLiteral("7OO1"));
+        QTest::mouseClick(c.ui().Button2, Qt::LeftButton);
+        c.ui().Edit5->setText(QStringLiteral("7001"));
+        c.ui().Edit4->setText(QStringLiteral(" "));
+        QTest::mouseClick(c.ui().Button2, Qt::LeftButton);
+        QCOMPARE(c.prompt.messages,
+                 (QStringList{QStringLiteral("В поле \"Номер телефона\" допустимы только цифры, "
+                                             "перед ними может стоять \"+\""),
+                              QStringLiteral("Не заполнено поле \"Наименование Объектa\"")}));
+        QCOMPARE(c.bytes(), two);
+        QCOMPARE(c.ui().Edit4->text(), QStringLiteral(" "));
     }
 
     void aReaderDuringABurstOfSavesAlwaysFindsTheObject() {

@@ -1,4 +1,5 @@
 #include "config/ObjectConfig.h"
+#include "objects/ObjectFields.h"
 #include "objects/RuleComposer.h"
 #include "text/Cp1251.h"
 
@@ -142,6 +143,55 @@ private slots:
         for (int n = 1; n <= LastObject; ++n)
             doc.setValue(objectSection(n), key::Name, "x");
         QCOMPARE(firstFreeObject(doc), std::nullopt);
+    }
+
+    void saveRefusals_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("phone");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+
+        const QString notDigits = QStringLiteral(
+            "В поле \"Телефон\" допустимы только цифры, перед ними может стоять \"+\"");
+        QTest::newRow("unchanged") << QByteArray("A") << QByteArray("7001") << QString();
+        QTest::newRow("new name and number")
+            << cp("Касса 2") << QByteArray("+79160000003") << QString();
+        QTest::newRow("a name differing in case")
+            << QByteArray("b") << QByteArray("7001") << QString();
+        QTest::newRow("Bank0 is no object") << QByteArray("Z") << QByteArray("7000") << QString();
+        QTest::newRow("empty name")
+            << QByteArray() << QByteArray("7001") << QStringLiteral("Не заполнено поле \"Имя\"");
+        QTest::newRow("blank name") << QByteArray(" \t ") << QByteArray("7001")
+                                    << QStringLiteral("Не заполнено поле \"Имя\"");
+        QTest::newRow("empty number")
+            << QByteArray("A") << QByteArray() << QStringLiteral("Не заполнено поле \"Телефон\"");
+        QTest::newRow("a letter") << QByteArray("A") << QByteArray("79O01") << notDigits;
+        QTest::newRow("only the plus") << QByteArray("A") << QByteArray("+") << notDigits;
+        QTest::newRow("a plus inside") << QByteArray("A") << QByteArray("7+001") << notDigits;
+        QTest::newRow("a blank inside") << QByteArray("A") << QByteArray("7001 ") << notDigits;
+        QTest::newRow("another object's name")
+            << QByteArray("B") << QByteArray("7001")
+            << QStringLiteral("Поле \"Имя\": имя \"B\" уже есть у другого объекта");
+        QTest::newRow("another object's number")
+            << QByteArray("A") << QByteArray("7002")
+            << QStringLiteral("Поле \"Телефон\": номер 7002 уже есть у объекта \"B\"");
+        QTest::newRow("the default number of an object without one")
+            << QByteArray("A") << QByteArray("7")
+            << QStringLiteral("Поле \"Телефон\": номер 7 уже есть у объекта \"Без имени\"");
+    }
+    void saveRefusals() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, phone);
+        QFETCH(QString, refusal);
+        const ini::IniDocument doc = docOf("[Bank0]\r\nName=Z\r\nPhone=7000\r\n"
+                                           "[Bank1]\r\nName=A\r\nPhone=7001\r\n"
+                                           "[Bank2]\r\nName=B\r\nPhone=7002\r\n"
+                                           "[Bank5]\r\nAddres=x\r\n");
+        ObjectConfig object = loadObject(doc, "Bank1");
+        object.name = name;
+        object.phone = phone;
+        const auto shown = configurator::saveRefusal(
+            doc, "Bank1", object, {QStringLiteral("Имя"), QStringLiteral("Телефон")});
+        QCOMPARE(shown.value_or(QString()), refusal);
     }
 };
 
