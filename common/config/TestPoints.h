@@ -16,6 +16,11 @@ struct TestPoint {
 };
 using TestPoints = std::array<TestPoint, 4>;
 
+// The window around each point, in minutes before and after it (TNOTTEST), is
+// at least this long: the station's supervision takes it for an empty value,
+// for "00" and for text that is no number.
+inline constexpr int LeastToleranceMinutes = 1;
+
 QByteArray formatTestPoints(const TestPoints& points);
 TestPoints parseTestPoints(const QByteArray& value);
 

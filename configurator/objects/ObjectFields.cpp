@@ -1,6 +1,7 @@
 #include "objects/ObjectFields.h"
 
 #include "config/Schema.h"
+#include "config/TestPoints.h"
 #include "text/Cp1251.h"
 
 #include <algorithm>
@@ -51,6 +52,11 @@ std::optional<QString> saveRefusal(const ini::IniDocument& doc, const QByteArray
             .arg(captions.phone, text::toUnicode(object.phone),
                  text::toUnicode(config::objectName(doc, *other)));
     return std::nullopt;
+}
+
+QString toleranceHint() {
+    return QStringLiteral("Пусто или 00: наблюдение берёт наименьшее значение, %1 мин")
+        .arg(config::LeastToleranceMinutes);
 }
 
 } // namespace tirvon::configurator

@@ -7,7 +7,8 @@
 #include <QString>
 #include <optional>
 
-// What the object editor says of its fields: the check before a save.
+// What the object editor says of its fields: the check before a save and the
+// hint of the test tolerance field.
 namespace tirvon::configurator {
 
 // The captions of the checked fields, as the editor shows them.
@@ -25,5 +26,9 @@ struct ObjectFieldCaptions {
 std::optional<QString> saveRefusal(const ini::IniDocument& doc, const QByteArray& section,
                                    const config::ObjectConfig& object,
                                    const ObjectFieldCaptions& captions);
+
+// The hint of the test tolerance field (TNOTTEST): what the station's supervision
+// takes when it is left empty.
+QString toleranceHint();
 
 } // namespace tirvon::configurator

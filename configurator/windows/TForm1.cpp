@@ -45,6 +45,7 @@ TForm1::TForm1(ini::IniFile& file, ui::Prompt& prompt, QString programDirectory,
                   ui_.CheckBox8,  ui_.CheckBox9,  ui_.CheckBox17, ui_.CheckBox16, ui_.CheckBox20};
     timeFields_ = {ui_.MaskEdit1, ui_.MaskEdit2, ui_.MaskEdit3, ui_.MaskEdit4};
     daySelectors_ = {ui_.ComboBox10, ui_.ComboBox11, ui_.ComboBox12, ui_.ComboBox13};
+    ui_.MaskEdit5->setToolTip(toleranceHint());
 
     connect(ui_.ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });
     connect(ui_.Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
