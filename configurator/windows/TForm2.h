@@ -6,7 +6,7 @@
 
 namespace tirvon::configurator {
 
-// The about window: the program's picture and title, closed by "Закрыть".
+// The about window: the program's picture, title and version, closed by "Закрыть".
 class TForm2 : public QDialog {
     Q_OBJECT
 public:

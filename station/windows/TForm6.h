@@ -6,7 +6,7 @@
 
 namespace tirvon::station {
 
-// The about window: the program's picture and title, closed by its button.
+// The about window: the program's picture, title and version, closed by its button.
 class TForm6 : public QDialog {
     Q_OBJECT
 public:

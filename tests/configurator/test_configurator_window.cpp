@@ -217,6 +217,14 @@ private slots:
         QCOMPARE(shown, QList<QDialog*>{&about});
     }
 
+    void theAboutWindowShowsThePackagesVersion() {
+        TForm2 about;
+        const QList<QLabel*> labels = about.findChildren<QLabel*>();
+        QVERIFY(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+            return label->text() == QStringLiteral("Версия " TIRVON_VERSION);
+        }));
+    }
+
     void rulesAreComposedShownChangedAndRenumbered() {
         Configurator c{QByteArray(TwoRules)};
         Ui::TForm1& ui = c.ui();
