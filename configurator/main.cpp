@@ -4,6 +4,7 @@
 #include "settings/SettingsPanel.h"
 #include "ui/Placement.h"
 #include "ui/Prompt.h"
+#include "ui/QtTranslations.h"
 #include "windows/TForm1.h"
 #include "windows/TForm2.h"
 #include "windows/TForm3.h"
@@ -17,6 +18,7 @@ using namespace tirvon::configurator;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    ui::installQtTranslations(app); // Qt's own texts in Russian too
     QApplication::setApplicationDisplayName(QStringLiteral("Конфигуратор ПЦН TIRVON-B"));
 
     // The configuration lies in the folder of the executable.

@@ -2,6 +2,7 @@
 #include "serial/SerialPortLink.h"
 #include "sound/MediaSoundPlayer.h"
 #include "ui/Prompt.h"
+#include "ui/QtTranslations.h"
 #include "widgets/Placement.h"
 #include "windows/StationWindowSet.h"
 
@@ -13,6 +14,7 @@ using namespace tirvon::station;
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    ui::installQtTranslations(app); // Qt's own texts in Russian too
     QApplication::setApplicationDisplayName(QStringLiteral("Пульт центрального наблюдения TIRVON"));
     // The main window's end is the program's end, whatever else is open.
     QApplication::setQuitOnLastWindowClosed(false);

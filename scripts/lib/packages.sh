@@ -1,6 +1,8 @@
 # Debian packages of the suite, and their installation when missing.
+# qt6-translations-l10n holds Qt's own Russian texts (buttons, message boxes, the
+# print preview, serial port errors), which both programs load at start.
 BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-multimedia-dev libshp-dev
-    gstreamer1.0-plugins-base gstreamer1.0-plugins-good)
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-translations-l10n)
 # poppler-utils reads the printed reports back as text; the fonts give them Cyrillic glyphs.
 # The package test makes the .deb (dpkg-dev's dpkg-shlibdeps finds its library
 # dependencies) and validates its desktop entries (desktop-file-utils).
