@@ -4,13 +4,17 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tirvon-b)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TIRVON")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "TIRVON-B ATM alarm monitoring station and configurator")
+# Debian's synopsis: what the package is, not its name again.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "monitoring station and configurator for TIRVON-B ATM alarm controllers")
+# The extended description, in lines short enough for Debian (at most 80 columns
+# with the leading space dpkg adds).
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "The monitoring station vartel drives a GSM modem, turns the SMS reports of the\n"
-    "TIRVON-B alarm controllers into events and sends them commands. The configurator\n"
-    "config edits the objects, rules, settings, operators and log tables. Both keep\n"
-    "their files in the program directory /opt/tirvon, shared by the operators of\n"
-    "the group tirvon.")
+    "The monitoring station vartel drives a GSM modem, turns the SMS reports of\n"
+    "the TIRVON-B alarm controllers into events and sends them commands. The\n"
+    "configurator config edits the objects, rules, settings, operators and log\n"
+    "tables. Both keep their files in the program directory /opt/tirvon, shared\n"
+    "by the operators of the group tirvon.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /opt/tirvon)
 set(CPACK_STRIP_FILES ON)
 
@@ -21,10 +25,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tirvon.invalid/")
 
 # Libraries the binaries link come from dpkg-shlibdeps when it is installed
-# (dpkg-dev); the Qt platform plugins, the GStreamer plugins that play the sounds
-# and a font with Cyrillic glyphs are loaded at run time, so no linker sees them.
+# (dpkg-dev); the Qt platform plugins, the GStreamer plugins that play the sounds,
+# a font with Cyrillic glyphs and Qt's Russian texts are loaded at run time, so no
+# linker sees them.
 set(TIRVON_RUNTIME_DEPENDS
-    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core)
+    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core
+    qt6-translations-l10n)
 find_program(TIRVON_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(TIRVON_DPKG_SHLIBDEPS)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
@@ -36,9 +42,10 @@ else()
 endif()
 list(JOIN TIRVON_RUNTIME_DEPENDS ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 
-# postinst gives the program directory to the group tirvon; postrm leaves the
-# operators' files alone. Strict permissions make both 0755 in the package.
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_CURRENT_LIST_DIR}/debian/postinst
-    ${CMAKE_CURRENT_LIST_DIR}/debian/postrm)
+# postinst gives the program directory to the group tirvon. There is no postrm:
+# removing or purging takes away only the files the package installed, as dpkg does
+# by itself; the operators' files in /opt/tirvon (Vave_vev.ini, the text lists, the
+# log tables, the COMn links) stay, and so does the group tirvon that owns them, so
+# a reinstall finds the desk as it was. Strict permissions make postinst 0755.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

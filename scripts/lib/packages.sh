@@ -5,8 +5,10 @@ BUILD_PACKAGES=(cmake make g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-mu
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good qt6-translations-l10n)
 # poppler-utils reads the printed reports back as text; the fonts give them Cyrillic glyphs.
 # The package test makes the .deb (dpkg-dev's dpkg-shlibdeps finds its library
-# dependencies) and validates its desktop entries (desktop-file-utils).
-TEST_PACKAGES=(python3-dbfread xvfb xdotool poppler-utils fonts-dejavu-core dpkg-dev desktop-file-utils)
+# dependencies), validates its desktop entries (desktop-file-utils) and puts it
+# through Debian's checker (lintian).
+TEST_PACKAGES=(python3-dbfread xvfb xdotool poppler-utils fonts-dejavu-core dpkg-dev desktop-file-utils
+    lintian)
 # The fuzz targets are built with clang and its sanitizer and fuzzer runtime.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # The demo's sounds speak their names (without it the build makes tones).

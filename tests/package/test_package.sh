@@ -2,7 +2,8 @@
 # Packs the build tree with cpack -G DEB in a scratch folder and checks the package:
 # the program directory and nothing else under /opt/tirvon, the voice folder as the
 # build made it, the desktop entries and what they point at, the control fields,
-# and the maintainer scripts run against stand-ins of the system commands.
+# Debian's records (copyright, changelog) and lintian's verdict, and the maintainer
+# scripts run against stand-ins of the system commands.
 # Usage: test_package.sh <build dir> <scratch parent> <version>
 set -euo pipefail
 build=$1
@@ -44,7 +45,9 @@ done
 for f in ./opt/tirvon/help.pdf ./opt/tirvon/voice/beep.wav ./opt/tirvon/voice/alarm2.wav \
     ./usr/share/applications/tirvon-vartel.desktop ./usr/share/applications/tirvon-config.desktop \
     ./usr/share/icons/hicolor/scalable/apps/tirvon-b.svg \
-    ./usr/share/doc/tirvon-b/examples/99-tirvon-modem.rules; do
+    ./usr/share/doc/tirvon-b/examples/99-tirvon-modem.rules \
+    ./usr/share/doc/tirvon-b/copyright ./usr/share/doc/tirvon-b/changelog.gz \
+    ./usr/share/lintian/overrides/tirvon-b; do
     has "$f" || fail "no $f in the package"
 done
 
@@ -66,13 +69,31 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 depends=$(field Depends)
 for dep in libqt6serialport6 libqt6multimedia6 libqt6widgets6 libqt6printsupport6 libshp2 \
-    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core; do
+    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good fonts-dejavu-core \
+    qt6-translations-l10n; do
     # A whole package name, with or without a version constraint.
     grep -Eq "(^|, )$dep( \\(|,|$)" <<<"$depends" || fail "Depends does not name $dep: $depends"
 done
 
-# --- Desktop entries -------------------------------------------------------------
+# --- Debian's records and checker ------------------------------------------------
 dpkg-deb -x "$deb" "$scratch/root"
+# The changelog's latest entry is this version: a new version needs its entry.
+if gzip -dc "$scratch/root/usr/share/doc/tirvon-b/changelog.gz" >"$scratch/changelog" 2>/dev/null; then
+    latest=$(dpkg-parsechangelog -l "$scratch/changelog" -S Version 2>/dev/null || true)
+    [ "$latest" = "$version" ] || fail "the changelog's latest entry is '$latest', not $version"
+fi
+# Every tag lintian shows (its errors and warnings) fails, but those the package
+# overrides and explains.
+if command -v lintian >/dev/null; then
+    lintian --fail-on none --no-tag-display-limit "$deb" >"$scratch/lintian.out" 2>"$scratch/lintian.err" ||
+        fail "lintian could not check the package: $(cat "$scratch/lintian.err")"
+    tags=$(grep -E '^[EWIPX]: ' "$scratch/lintian.out" || true)
+    [ -z "$tags" ] || fail "lintian reports:"$'\n'"$tags"
+else
+    fail "lintian is missing (Debian package lintian, which scripts/test installs)"
+fi
+
+# --- Desktop entries -------------------------------------------------------------
 for entry in "$scratch"/root/usr/share/applications/*.desktop; do
     name=$(basename "$entry")
     if command -v desktop-file-validate >/dev/null; then
@@ -90,8 +111,11 @@ done
 
 # --- Maintainer scripts ------------------------------------------------------------
 dpkg-deb -e "$deb" "$scratch/control"
+# postinst gives the program directory to the operators; a postrm, should one come,
+# must leave their files and group alone (checked below).
+[ -x "$scratch/control/postinst" ] || fail "no executable postinst"
 for script in postinst postrm; do
-    [ -x "$scratch/control/$script" ] || { fail "no executable $script"; continue; }
+    [ -e "$scratch/control/$script" ] || continue
     sh -n "$scratch/control/$script" || fail "$script is not valid sh"
 done
 
