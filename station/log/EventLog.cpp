@@ -59,7 +59,7 @@ void EventLog::addtables(const QByteArray& stateKey, const QByteArray& value,
         append(record);
         view_.setRowText(object, logText, date, sending);
     }
-    view_.f2update(object);
+    view_.follow(object);
 }
 
 } // namespace tirvon::station

@@ -29,7 +29,8 @@ Station::Station(QString programDirectory, ui::Prompt& prompt,
       player_(std::move(player)), aliasStorePath_(log::AliasStore::defaultPath()) {
     exchange_ = std::make_unique<modem::ModemExchange>(
         *link_, static_cast<modem::ExchangeView&>(*this), *pump_, this);
-    objectView_ = std::make_unique<ObjectView>(objectRows, controlPanel, sounds_, iniFile_);
+    objectView_ = std::make_unique<ObjectView>(objectRows, controlPanel, sounds_, iniFile_,
+                                               panelSwitch_, [this] { return clock_(); });
     eventLog_ = std::make_unique<EventLog>(*objectView_, [this] { return operatorBytes(); });
     intake_ = std::make_unique<SmsIntake>(*exchange_, iniFile_, sounds_,
                                           static_cast<IntakeActions&>(*this));
@@ -45,7 +46,8 @@ Station::Station(QString programDirectory, ui::Prompt& prompt,
         return clock_();
     };
     rules_ = std::make_unique<RuleRunner>(iniFile_, *queue_, log, clock);
-    panelCommands_ = std::make_unique<PanelCommands>(iniFile_, *queue_, log, prompt_, clock);
+    panelCommands_ =
+        std::make_unique<PanelCommands>(iniFile_, *queue_, log, prompt_, clock, panelSwitch_);
     calls_ = std::make_unique<Calls>(*exchange_, timer1_, iniFile_, sounds_, prompt_,
                                      programDirectory_, clock);
     exchange_->setCallHandover(calls_.get());

@@ -196,6 +196,7 @@ private:
     PollingCycle polling_{*this};
     QTimer timer1_;
     SoundRequests sounds_;
+    PanelSwitch panelSwitch_;
     std::unique_ptr<ObjectView> objectView_;
     std::unique_ptr<EventLog> eventLog_;
     std::unique_ptr<SmsIntake> intake_;

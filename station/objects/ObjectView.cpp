@@ -80,8 +80,10 @@ void TreeObjectRows::setRowIcon(const QByteArray& object, StateIcon icon) {
 }
 
 ObjectView::ObjectView(ObjectRowsView& rows, ControlPanelView& panel, SoundRequests& sounds,
-                       ini::IniFile& file)
-    : rows_(rows), panel_(panel), sounds_(sounds), file_(file) {}
+                       ini::IniFile& file, PanelSwitch& panelSwitch,
+                       std::function<QDateTime()> clock)
+    : rows_(rows), panel_(panel), sounds_(sounds), file_(file), panelSwitch_(panelSwitch),
+      clock_(std::move(clock)) {}
 
 void ObjectView::fill() {
     rows_.clearRows();
@@ -127,7 +129,17 @@ void ObjectView::applyState(const QByteArray& object, const QByteArray& logText,
 }
 
 void ObjectView::f2update(const QByteArray& object) {
-    panel_.fill(loadControlPanel(file_, object));
+    const ControlPanelData data = loadControlPanel(file_, object);
+    panelSwitch_.chosen(data.phone);
+    panel_.fill(data);
+}
+
+void ObjectView::follow(const QByteArray& object) {
+    const ControlPanelData data = loadControlPanel(file_, object);
+    const bool switched = panelSwitch_.followed(data.phone, clock_());
+    panel_.fill(data);
+    if (switched)
+        panel_.showSwitched();
 }
 
 } // namespace tirvon::station

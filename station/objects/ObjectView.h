@@ -3,11 +3,14 @@
 #include "ini/IniFile.h"
 #include "objects/ControlPanelData.h"
 #include "objects/ObjectRows.h"
+#include "panel/PanelSwitch.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class QTreeWidget;
@@ -66,6 +69,9 @@ public:
     virtual ~ControlPanelView() = default;
     virtual QString armingText() const = 0;
     virtual void fill(const ControlPanelData& data) = 0;
+    // The panel has just changed its object by itself: it shows so for
+    // PanelSwitch::RecentMs.
+    virtual void showSwitched() = 0;
 };
 
 // The object list and its rows: filled once at start, then changed by the view
@@ -73,7 +79,7 @@ public:
 class ObjectView {
 public:
     ObjectView(ObjectRowsView& rows, ControlPanelView& panel, SoundRequests& sounds,
-               ini::IniFile& file);
+               ini::IniFile& file, PanelSwitch& panelSwitch, std::function<QDateTime()> clock);
 
     void fill();
 
@@ -83,8 +89,11 @@ public:
     // Rules 2 to 5: alarm icon, stored state, arming icons and their sounds.
     void applyState(const QByteArray& object, const QByteArray& logText, const QByteArray& stateKey,
                     const QByteArray& value);
-    // Rule 6: the object loaded into the control panel.
+    // The object the operator chose, loaded into the control panel.
     void f2update(const QByteArray& object);
+    // Rule 6: the panel follows the object of an event; a change of its object
+    // is shown and noted for the command buttons.
+    void follow(const QByteArray& object);
 
     // The object name of a row.
     static QByteArray objectName(const QTreeWidgetItem& row) {
@@ -96,6 +105,8 @@ private:
     ControlPanelView& panel_;
     SoundRequests& sounds_;
     ini::IniFile& file_;
+    PanelSwitch& panelSwitch_;
+    std::function<QDateTime()> clock_;
 };
 
 } // namespace tirvon::station

@@ -3,6 +3,7 @@
 #include "config/Schema.h"
 #include "objects/ObjectRegistry.h"
 #include "queue/OutgoingQueue.h"
+#include "text/Cp1251.h"
 #include "text/DateStamps.h"
 
 namespace tirvon::station {
@@ -85,6 +86,11 @@ void PanelCommands::DISARMClick(int tag, const ControlPanelFields& panel) {
     const QByteArray section = ObjectRegistry(file_).search_sect_phone(phone);
     const QByteArray password = file_.readString(section, config::key::Pass, "not");
     if (password == "not")
+        return;
+    if (panelSwitch_.recent(clock_()) &&
+        !prompt_.confirm(QStringLiteral("Панель только что переключилась на объект «%1». "
+                                        "Отправить команду этому объекту?")
+                             .arg(text::toUnicode(panel.shownName()))))
         return;
     const std::optional<Command> command = compose(tag, section, panel);
     if (!command)

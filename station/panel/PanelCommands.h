@@ -2,6 +2,7 @@
 
 #include "commands/Commands.h"
 #include "ini/IniFile.h"
+#include "panel/PanelSwitch.h"
 #include "rules/RuleRunner.h"
 #include "ui/Prompt.h"
 
@@ -30,13 +31,16 @@ public:
 // The command buttons of the control panel (DISARMClick, told apart by tag):
 // the object is the one whose number the panel shows; without a Pass key
 // nothing is sent, logged or shown. A command goes to "+" and the number and is
-// logged as "< " and its description, arriving "00:00:00", sent now.
+// logged as "< " and its description, arriving "00:00:00", sent now. Within a
+// few seconds of the panel changing its object by itself, the operator is asked
+// first whether the command is for the object now shown.
 class PanelCommands {
 public:
     PanelCommands(ini::IniFile& file, OutgoingQueue& queue, RuleRunner::PlainEventLog log,
-                  ui::Prompt& prompt, std::function<QDateTime()> clock)
+                  ui::Prompt& prompt, std::function<QDateTime()> clock,
+                  const PanelSwitch& panelSwitch)
         : file_(file), queue_(queue), log_(std::move(log)), prompt_(prompt),
-          clock_(std::move(clock)) {}
+          clock_(std::move(clock)), panelSwitch_(panelSwitch) {}
 
     void DISARMClick(int tag, const ControlPanelFields& panel);
 
@@ -54,6 +58,7 @@ private:
     RuleRunner::PlainEventLog log_;
     ui::Prompt& prompt_;
     std::function<QDateTime()> clock_;
+    const PanelSwitch& panelSwitch_;
 };
 
 } // namespace tirvon::station

@@ -238,6 +238,10 @@ void TForm1::fill(const ControlPanelData& data) {
     windows_.form2->fill(data);
 }
 
+void TForm1::showSwitched() {
+    windows_.form2->showSwitched();
+}
+
 void TForm1::setCallerName(const QString& name) {
     ui_.Label10->setText(name);
 }

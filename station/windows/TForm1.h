@@ -181,6 +181,7 @@ private:
     // ControlPanelView: the control panel window, once attached.
     QString armingText() const override;
     void fill(const ControlPanelData& data) override;
+    void showSwitched() override;
     // CallPanelView: GroupBox1 and the list window.
     void setCallerName(const QString& name) override;
     void setCallerNumber(const QString& number) override;

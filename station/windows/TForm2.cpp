@@ -30,6 +30,14 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     connect(&timer1_, &QTimer::timeout, this, &TForm2::Timer1Timer);
     timer1_.start();
     Timer1Timer();
+    switchMark_.setSingleShot(true);
+    switchMark_.setInterval(int(PanelSwitch::RecentMs));
+    connect(&switchMark_, &QTimer::timeout, this, [this] { ui_.lName->setStyleSheet({}); });
+}
+
+void TForm2::showSwitched() {
+    ui_.lName->setStyleSheet(QStringLiteral("color: red; background: yellow; font-weight: bold;"));
+    switchMark_.start();
 }
 
 void TForm2::showEvent(QShowEvent* event) {

@@ -25,6 +25,9 @@ public:
     // ControlPanelView (filled by f2update)
     QString armingText() const override;
     void fill(const ControlPanelData& data) override;
+    // The object's name in red on yellow while the switch is recent.
+    void showSwitched() override;
+    QTimer& switchMark() { return switchMark_; }
 
     // The command button with this tag; nullptr for an unknown tag.
     QAbstractButton* buttonByTag(int tag) const;
@@ -56,6 +59,7 @@ private:
 
     Ui::TForm2 ui_;
     QTimer timer1_;
+    QTimer switchMark_;
     bool placed_ = false;
 };
 

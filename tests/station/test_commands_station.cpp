@@ -258,6 +258,38 @@ private slots:
         QCOMPARE(file.readString("Bank1", "TNOTTEST", ""), QByteArray("07"));
     }
 
+    // The panel follows an event of another object: a command pressed within
+    // five seconds of that asks first, naming the object; the operator's own
+    // choice and later commands go out as always.
+    void aCommandJustAfterThePanelSwitchedByItselfAsksFirst() {
+        Panel p;
+        QDateTime now = pressedAt();
+        p.form1->setClock([&now] { return now; });
+        p.load("ATM");
+        p.form2().ui().ARM->click();
+        QVERIFY(p.prompt.questions.isEmpty());
+        QCOMPARE(p.form1->outgoingQueue().entries().last().text, QByteArray("/4071 ARM !"));
+
+        p.form1->addtables("lIN1", "OPEN", "Unpolled", "08.12.26", "09:05:31", "09:05:31", "> x");
+        QCOMPARE(p.form2().ui().lName->text(), QStringLiteral("Unpolled"));
+        QVERIFY(p.form2().switchMark().isActive());
+        now = now.addSecs(4);
+        p.prompt.answers = {false, true};
+        p.form2().ui().ARM->click(); // Cancel
+        QCOMPARE(p.form1->outgoingQueue().size(), 1);
+        p.form2().ui().DISARM->click(); // OK
+        const QString question = QStringLiteral("Панель только что переключилась на объект "
+                                                "«Unpolled». Отправить команду этому объекту?");
+        QCOMPARE(p.prompt.questions, QStringList({question, question}));
+        QCOMPARE(p.form1->outgoingQueue().entries().last().number, QByteArray("+79160000004"));
+        QCOMPARE(p.form1->outgoingQueue().entries().last().text, QByteArray("/1 DISARM !"));
+
+        now = now.addSecs(2);
+        p.form2().ui().ARM->click();
+        QCOMPARE(p.prompt.questions.size(), 2);
+        QCOMPARE(p.form1->outgoingQueue().entries().last().text, QByteArray("/1 ARM !"));
+    }
+
     void thePopUpsSensorQueryWithoutPolledSignalsRefusesWhileThePanelIsHidden() {
         Panel p;
         p.ui().ListView1->setCurrentItem(p.ui().ListView1->topLevelItem(3));

@@ -28,7 +28,8 @@ struct Objects : TempIniFile {
     TForm2 panel;
     SoundRequests sounds;
     TreeObjectRows rows{list};
-    ObjectView view{rows, panel, sounds, file};
+    PanelSwitch panelSwitch;
+    ObjectView view{rows, panel, sounds, file, panelSwitch, &QDateTime::currentDateTime};
 
     explicit Objects(const QByteArray& content) : TempIniFile(content) {
         list.setColumnCount(2);

@@ -39,6 +39,7 @@ public:
     int signalBar = -1;
     int gauge = -1;
     int panelFills = 0;
+    int panelSwitches = 0;
     int modalWindowsClosed = 0;
     tirvon::log::LogTableModel* logModel = nullptr;
 
@@ -103,4 +104,5 @@ public:
     // ControlPanelView
     QString armingText() const override { return QString(); }
     void fill(const tirvon::station::ControlPanelData&) override { ++panelFills; }
+    void showSwitched() override { ++panelSwitches; }
 };
