@@ -425,8 +425,9 @@ void Station::N26Click() {
 
 void Station::N4Click() {
     const QString path = programDirectory_ + QStringLiteral("help.pdf");
-    if (QFile::exists(path))
-        view_.openDocument(path);
+    if (QFile::exists(path) && !view_.openDocument(path))
+        prompt_.inform(QStringLiteral("Не удалось открыть руководство help.pdf: на этом компьютере "
+                                      "нет программы для просмотра PDF."));
 }
 
 void Station::addtables(const QByteArray& stateKey, const QByteArray& value,

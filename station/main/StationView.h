@@ -36,8 +36,9 @@ public:
     virtual void showSoundNote(const QString& text) = 0;
     // A text list of the program directory in the list window, not modal.
     virtual void showList(const QString& title, const QString& path) = 0;
-    // A document opened with the program the desktop has for its type.
-    virtual void openDocument(const QString& path) = 0;
+    // A document opened with the program the desktop has for its type; false
+    // when the desktop has none.
+    virtual bool openDocument(const QString& path) = 0;
 
     // The login window, modal; the operator's request comes back through
     // Station::login.

@@ -10,7 +10,8 @@
 namespace tirvon::station {
 
 int TestSupervision::toleranceMinutes(const QByteArray& value) {
-    return std::clamp(ini::parseInteger(value.trimmed()).value_or(0), 1, 12 * 60);
+    return std::clamp(ini::parseInteger(value.trimmed()).value_or(0), config::LeastToleranceMinutes,
+                      12 * 60);
 }
 
 void TestSupervision::reportHandled(const QByteArray& section, bool testReport,

@@ -1,5 +1,6 @@
 #include "windows/TForm1.h"
 
+#include "widgets/ColumnFit.h"
 #include "widgets/LedIndicator.h"
 #include "widgets/LineIndicators.h"
 #include "widgets/Placement.h"
@@ -65,6 +66,8 @@ TForm1::TForm1(QString programDirectory, ui::Prompt& prompt,
     ui_.ListView2->header()->setStretchLastSection(false);
     ui_.ListView2->header()->setSectionResizeMode(1, QHeaderView::Stretch);
     ui_.ListView2->setColumnWidth(2, 106);
+    keepColumnsFitted(*ui_.ListView1, {0});
+    keepColumnsFitted(*ui_.ListView2, {0, 2});
 
     buildPopupMenu();
 
@@ -298,9 +301,8 @@ void TForm1::showList(const QString& title, const QString& path) {
         windows_.form4->showList(title, path);
 }
 
-void TForm1::openDocument(const QString& path) {
-    // Where the desktop has no viewer for it, nothing more happens.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+bool TForm1::openDocument(const QString& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void TForm1::N6Click() {

@@ -171,7 +171,7 @@ private:
     void showMonitorEntry(const QByteArray& buffer) override;
     void showSoundNote(const QString& text) override;
     void showList(const QString& title, const QString& path) override;
-    void openDocument(const QString& path) override;
+    bool openDocument(const QString& path) override;
     void showLogin(const QList<QByteArray>& accounts, bool logReady) override;
     void showModemInitialisation() override;
     void setGauge(int percent) override;

@@ -7,6 +7,8 @@
 #include "windows/StationWindowSet.h"
 
 #include <QFile>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,70 @@ private slots:
         QCOMPARE(list->topLevelItem(2)->data(0, StateIconRole).toInt(), int(StateIcon::Armed));
         QCOMPARE(list->topLevelItem(0)->text(1), QString());
         QVERIFY(!list->topLevelItem(0)->icon(0).isNull());
+    }
+
+    // Names and alarm times are never cut off; short ones keep the laid-out
+    // widths.
+    void listColumnsFitTheirContent() {
+        const QString longName =
+            QStringLiteral("Банкомат в торговом центре на Ленинском проспекте");
+        WindowedStation s("[Bank1]\r\nName=" + text::cp(longName.toUtf8().constData()) +
+                          "\r\n[Bank2]\r\nName=B\r\n");
+        s.form1->FormShow();
+        QTreeWidget* objects = s.ui().ListView1;
+        QVERIFY(objects->columnWidth(0) >= objects->fontMetrics().horizontalAdvance(longName));
+        QTreeWidget* alarms = s.ui().ListView2;
+        QCOMPARE(alarms->columnWidth(0), 146);
+        QCOMPARE(alarms->columnWidth(2), 106);
+        const QString arrival = QStringLiteral("31.12.2026 - 23:59:59 (время прихода)");
+        new QTreeWidgetItem(alarms, {longName, QStringLiteral("x"), arrival});
+        QVERIFY(alarms->columnWidth(0) >= alarms->fontMetrics().horizontalAdvance(longName));
+        QVERIFY(alarms->columnWidth(2) >= alarms->fontMetrics().horizontalAdvance(arrival));
+    }
+
+    // The guide names each menu item under the menu the program shows it in.
+    void theGuidesMenusAreTheProgramsMenus() {
+        WindowedStation s(sampleIni);
+        QFile guide(QStringLiteral(HELP_GUIDE));
+        QVERIFY(guide.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(guide.readAll()).split(QLatin1Char('\n'));
+        const auto itemsOf = [](QMenu* menu, const auto& self) -> QStringList {
+            QStringList items;
+            for (QAction* action : menu->actions()) {
+                items << action->text();
+                if (action->menu())
+                    items << self(action->menu(), self);
+            }
+            return items;
+        };
+        QList<QMenu*> menus;
+        for (QAction* top : s.ui().MainMenu1->actions())
+            menus << top->menu();
+        for (qsizetype i = 0; i < menus.size(); ++i) {
+            for (QAction* action : menus[i]->actions()) {
+                if (action->menu())
+                    menus << action->menu();
+            }
+        }
+        int checked = 0;
+        for (QMenu* menu : menus) {
+            const QString title = QStringLiteral("**%1**:").arg(menu->title());
+            const QStringList items = itemsOf(menu, itemsOf);
+            for (const QString& line : lines) {
+                const qsizetype at = line.indexOf(title);
+                if (at < 0)
+                    continue;
+                // The items named after the title, up to the next menu's title.
+                const QString named =
+                    line.mid(at + title.size()).section(QStringLiteral("**"), 0, 0);
+                static const QRegularExpression quoted(QStringLiteral("«([^»]+)»"));
+                for (auto m = quoted.globalMatch(named); m.hasNext(); ++checked) {
+                    const QString item = m.next().captured(1);
+                    QVERIFY2(items.contains(item), qPrintable(title + " " + item));
+                }
+            }
+        }
+        QVERIFY(checked >= 10);
     }
 
     void anObjectWithoutNameOrStateIsListedAsNone() {
@@ -172,7 +238,7 @@ private slots:
 
     void theExchangeMonitorKeepsTheNewestLinesOnly() {
         WindowedStation s(sampleIni);
-        QCOMPARE(s.form9().ui().Memo->toPlainText(), QStringLiteral("Memo"));
+        QCOMPARE(s.form9().ui().Memo->toPlainText(), QString()); // no line of its own
         for (int i = 0; i < 3000; ++i)
             s.form9().appendEntry("line " + QByteArray::number(i) + "\r\nnext\r");
         const QStringList lines = s.form9().ui().Memo->toPlainText().split('\n');

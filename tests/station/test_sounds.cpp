@@ -174,6 +174,12 @@ private slots:
         help.close();
         d.station.N4Click();
         QCOMPARE(d.view.events, QStringList({QStringLiteral("open ") + help.fileName()}));
+        QVERIFY(d.prompt.messages.isEmpty());
+        // A desktop without a viewer: the operator is told, the file named.
+        d.view.canOpenDocuments = false;
+        d.station.N4Click();
+        QCOMPARE(d.prompt.messages.size(), 1);
+        QVERIFY(d.prompt.messages[0].contains(QStringLiteral("help.pdf")));
     }
 };
 

@@ -39,6 +39,7 @@ public:
     int signalBar = -1;
     int gauge = -1;
     int panelFills = 0;
+    bool canOpenDocuments = true; // the desktop has a viewer
     int panelSwitches = 0;
     int modalWindowsClosed = 0;
     tirvon::log::LogTableModel* logModel = nullptr;
@@ -66,8 +67,9 @@ public:
     void showList(const QString& title, const QString& path) override {
         events.append(QStringLiteral("list %1 %2").arg(title, path));
     }
-    void openDocument(const QString& path) override {
+    bool openDocument(const QString& path) override {
         events.append(QStringLiteral("open ") + path);
+        return canOpenDocuments;
     }
     void showLogin(const QList<QByteArray>&, bool) override {
         events.append(QStringLiteral("login"));
