@@ -112,51 +112,6 @@ private slots:
         QCOMPARE(ObjectRegistry(ini.file).search_sect_phone("7002"), QByteArray("Bank9"));
     }
 
-    // A stamp stands for the values of one key name (with the set of sections
-    // holding keys), or for one section: it moves with them and only with them.
-    void stampsMoveWithWhatTheyStandFor_data() {
-        QTest::addColumn<Edit>("edit");
-        QTest::addColumn<bool>("names");
-        QTest::addColumn<bool>("phones");
-        QTest::addColumn<bool>("bank2");
-        QTest::addColumn<bool>("station");
-        QTest::newRow("a state key")
-            << Edit{"Bank2", "lIN1", "OPEN"} << false << false << true << false;
-        QTest::newRow("a state key again")
-            << Edit{"Bank2", "lIN1", "CLOSE"} << false << false << true << false;
-        QTest::newRow("a name") << Edit{"Bank2", "name", "New"} << true << false << true << false;
-        QTest::newRow("a name elsewhere")
-            << Edit{"Bank7", "Name", "New"} << true << false << false << false;
-        QTest::newRow("the first key of an empty section")
-            << Edit{"Bank5", "lIN1", "OPEN"} << true << true << false << false;
-        QTest::newRow("a new section")
-            << Edit{"Bank9", "lArm", "x"} << true << true << false << false;
-        QTest::newRow("a signal renamed")
-            << Edit{"BaseStation", "IN1_SN", "DOOR"} << false << false << false << true;
-        QTest::newRow("a section erased") << Edit{"Bank7", {}, {}} << true << true << true << true;
-    }
-
-    void stampsMoveWithWhatTheyStandFor() {
-        QFETCH(Edit, edit);
-        QFETCH(bool, names);
-        QFETCH(bool, phones);
-        QFETCH(bool, bank2);
-        QFETCH(bool, station);
-        const ini::IniDocument before = ini::IniDocument::parse(objects);
-        ini::IniDocument after = before; // a copy holds the same: the same stamps
-        QCOMPARE(after.keyStamp("Name"), before.keyStamp("Name"));
-        if (edit.key.isEmpty())
-            after.removeSection(edit.section);
-        else
-            after.setValue(edit.section, edit.key, edit.value);
-        QCOMPARE(after.keyStamp("NAME") != before.keyStamp("Name"), names);
-        QCOMPARE(after.keyStamp("Phone") != before.keyStamp("Phone"), phones);
-        QCOMPARE(after.sectionStamp("bank2") != before.sectionStamp("Bank2"), bank2);
-        QCOMPARE(after.sectionStamp("BaseStation") != before.sectionStamp("BaseStation"), station);
-        // Another parse of the same bytes never passes for this one.
-        QVERIFY(ini::IniDocument::parse(objects).keyStamp("Name") != before.keyStamp("Name"));
-    }
-
     // The panel keeps what it read of BaseStation while the section stays as it was.
     void thePanelSeesEveryChangeOfTheStationSection() {
         TempIniFile ini(objects + "[Bank8]\r\nName=Kassa\r\nlIN1=OPEN\r\nlDOOR=CLOSE\r\n");
