@@ -65,30 +65,14 @@ bool isTestPointTime(const QByteArray& time) {
 }
 
 namespace description {
-QByteArray arm() {
-    return cp("Поставить объект на охрану");
-}
-QByteArray disarm() {
-    return cp("Снять объект с охраны");
-}
-QByteArray setClock() {
-    return cp("Установить локальное время контроллера");
-}
-QByteArray testMessage() {
-    return cp("Запрос тестового сообщения");
-}
-QByteArray stateQuery() {
-    return cp("Опрос состояния подключенных датчиков");
-}
-QByteArray voiceConnection() {
-    return cp("Запрос на голосового соединение");
-}
-QByteArray testPointsOff() {
-    return cp("Выключение точек выдачи тестового сообщения");
-}
-QByteArray testPointsSet() {
-    return cp("Установка точек выдачи тестового сообщения");
-}
+QByteArray arm() { return cp("Поставить объект на охрану"); }
+QByteArray disarm() { return cp("Снять объект с охраны"); }
+QByteArray setClock() { return cp("Установить локальное время контроллера"); }
+QByteArray testMessage() { return cp("Запрос тестового сообщения"); }
+QByteArray stateQuery() { return cp("Опрос состояния подключенных датчиков"); }
+QByteArray voiceConnection() { return cp("Запрос на голосового соединение"); }
+QByteArray testPointsOff() { return cp("Выключение точек выдачи тестового сообщения"); }
+QByteArray testPointsSet() { return cp("Установка точек выдачи тестового сообщения"); }
 } // namespace description
 
 } // namespace tirvon::commands
