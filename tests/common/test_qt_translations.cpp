@@ -43,17 +43,13 @@ private slots:
         QCOMPARE(buttonText(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
     }
 
-    void aFolderWithoutCataloguesLeavesQtInEnglish() {
+    // An empty folder, or a catalogue without the language in its name, is no
+    // Russian.
+    void withoutTheRussianCataloguesQtStaysEnglish() {
         QTemporaryDir empty;
         QVERIFY(installQtTranslations(*qApp, empty.path()).isEmpty());
-        QCOMPARE(buttonText(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
-    }
-
-    void onlyTheRussianCatalogueCounts() {
-        // A catalogue without the language in its name is not taken for Russian.
-        QTemporaryDir folder;
-        QVERIFY(QFile::copy(qtCatalogue(QStringLiteral("qtbase")), folder.filePath("qtbase.qm")));
-        QVERIFY(installQtTranslations(*qApp, folder.path()).isEmpty());
+        QVERIFY(QFile::copy(qtCatalogue(QStringLiteral("qtbase")), empty.filePath("qtbase.qm")));
+        QVERIFY(installQtTranslations(*qApp, empty.path()).isEmpty());
         QCOMPARE(buttonText(QDialogButtonBox::Cancel), QStringLiteral("Cancel"));
     }
 
