@@ -40,24 +40,6 @@ struct Bench {
 
 class ExchangeTest : public QObject {
     Q_OBJECT
-
-    // Where a reply ends: -1 for no end yet, else the length of the reply and
-    // whether it is "OK".
-    static void finalResultColumns() {
-        QTest::addColumn<QByteArray>("received");
-        QTest::addColumn<int>("end");
-        QTest::addColumn<bool>("ok");
-    }
-    static void compareFinalResult(std::optional<FinalResult> (*reader)(QByteArrayView)) {
-        QFETCH(QByteArray, received);
-        QFETCH(int, end);
-        QFETCH(bool, ok);
-        const auto result = reader(received);
-        QCOMPARE(result ? int(result->end) : -1, end);
-        if (result)
-            QCOMPARE(result->ok, ok);
-    }
-
 private slots:
     void aCommandGoesOutWithCrLfAndCompletesOnOk() {
         Bench b;
@@ -191,9 +173,12 @@ private slots:
         QCOMPARE(b.view.monitor[2].size(), 14);
     }
 
-    // The end of a listing.
+    // Where a reply ends: -1 for no end yet, else the length of the reply and
+    // whether it is "OK".
     void theClosingFinalResult_data() {
-        finalResultColumns();
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("ok");
         QTest::newRow("ok") << QByteArray("AT\r\r\nOK\r\n") << 9 << true;
         QTest::newRow("error") << QByteArray("AT\r\r\nERROR\r\n") << 12 << false;
         QTest::newRow("cms error") << QByteArray("\r\n+CMS ERROR: 321\r\n") << 19 << false;
@@ -227,11 +212,21 @@ private slots:
         QTest::newRow("half a line after ok") << QByteArray("\r\nOK\r\n+ZPAS") << -1 << false;
         QTest::newRow("ok not yet closed") << QByteArray("\r\nOK\r") << -1 << false;
     }
-    void theClosingFinalResult() { compareFinalResult(closingFinalResult); }
+    void theClosingFinalResult() {
+        QFETCH(QByteArray, received);
+        QFETCH(int, end);
+        QFETCH(bool, ok);
+        const auto result = closingFinalResult(received);
+        QCOMPARE(result ? int(result->end) : -1, end);
+        if (result)
+            QCOMPARE(result->ok, ok);
+    }
 
     // Where a reply of the modem's own words ends: at its first final result.
     void theFirstFinalResult_data() {
-        finalResultColumns();
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<bool>("ok");
         QTest::newRow("send, then the echo of an empty line")
             << QByteArray("/1 X\r\n\x1a\r\n+CMGS: 1\r\n\r\nOK\r\n\r") << 25 << true;
         QTest::newRow("hang-up, then a call report")
@@ -247,7 +242,15 @@ private slots:
         QTest::newRow("ok inside a line") << QByteArray("\r\nNOT OK\r\n") << -1 << false;
         QTest::newRow("prompt only") << QByteArray("at+cmgs=1\r\r\n> ") << -1 << false;
     }
-    void theFirstFinalResult() { compareFinalResult(firstFinalResult); }
+    void theFirstFinalResult() {
+        QFETCH(QByteArray, received);
+        QFETCH(int, end);
+        QFETCH(bool, ok);
+        const auto result = firstFinalResult(received);
+        QCOMPARE(result ? int(result->end) : -1, end);
+        if (result)
+            QCOMPARE(result->ok, ok);
+    }
 
     void theClosingCall_data() {
         QTest::addColumn<QByteArray>("received");
